@@ -1,0 +1,161 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "messagebus/concurrency/OwnedThread.h"
+#include "messagebus/tls/SslLibrary.h"
+#include "messagebus/transport/AmqpChannel.h"
+#include "messagebus/transport/BrokerLogin.h"
+#include "platform/SocketWaiter.h"
+
+namespace Quorvale::Corvane::MessageBus {
+
+class AmqpConnectionManager;
+
+/// One connection to the broker, with all that the publisher's and the consumer's have in common. It has logged in when
+/// its constructor returns, and its manager owns it. Any thread may call any public operation; they throw
+/// AmqpException, and they wait while a reconnect runs.
+///
+/// Once started it has two threads. The poll thread reads what the broker sends. The reconnect thread watches it, and
+/// when the link is lost connects again and reopens the channels under their old ids. A reconnect that fails is
+/// recorded with the manager, and the connection then stays down.
+class AmqpConnection {
+ public:
+  AmqpConnection(const AmqpConnection&) = delete;
+  AmqpConnection& operator=(const AmqpConnection&) = delete;
+  /// A subclass calls Close in its own destructor, since the threads run its code.
+  virtual ~AmqpConnection() = default;
+
+  /// Opens the lowest free id. The first channel also declares the exchange.
+  std::shared_ptr<AmqpChannel> CreateChannel();
+  /// Forgets a channel and closes it, so that its id can be used again.
+  void RemoveChannel(ChannelId id);
+  void SetQos(ChannelId id, std::uint16_t prefetchCount);
+
+  /// Returns once no reconnect is running.
+  void WaitForReconnect() { const OperationGuard guard(*this); }
+
+  /// Says goodbye to the broker and ends the threads, within a few seconds whatever the broker does. Final.
+  void Close() noexcept;
+
+ protected:
+  using Clock = std::chrono::steady_clock;
+  using Lock = std::unique_lock<std::recursive_mutex>;
+
+  /// What the two kinds of connection write to the manager's log.
+  struct LogTexts {
+    const char* closedByBroker;
+    const char* reconnecting;
+    const char* noConsumer;
+  };
+
+  /// Holds connectionLock for one operation. It announces itself first, so that the poll thread gives way.
+  class OperationGuard {
+   public:
+    explicit OperationGuard(AmqpConnection& connection);
+    OperationGuard(const OperationGuard&) = delete;
+    OperationGuard& operator=(const OperationGuard&) = delete;
+    ~OperationGuard();
+
+   private:
+    AmqpConnection& connection;
+    Clock::time_point outerBusySince;
+  };
+
+  AmqpConnection(AmqpConnectionManager& manager, const LogTexts& texts);
+
+  /// One pass of the poll thread, including its wait for more input.
+  virtual void RunPass(const std::stop_token& stop) = 0;
+  /// The broker has closed a channel, which is about to be reopened.
+  virtual void OnChannelClosed(ChannelId /*id*/) {}
+
+  /// The caller of these two holds threadLock.
+  void StartThreads();
+  void StopThreads();
+
+  /// Takes connectionLock for a pass, after the operations that are in flight.
+  Lock WaitIdle();
+  /// With connectionLock held: routes the input that is there, and reopens the channels that the broker has closed.
+  /// Stops early at a channel that is backed up, and returns it.
+  std::shared_ptr<AmqpChannel> ReadInput();
+  /// Without connectionLock: sleeps until there may be something for a pass to do.
+  void WaitForInput(std::chrono::milliseconds timeout) { pollWake.Wait(socket, timeout); }
+
+  /// Runs one request to the broker on a channel, with a time-out. `failure` begins the text of the exception.
+  void Call(ChannelId id, std::int32_t code, const std::string& failure, const std::function<void()>& request);
+
+  /// The caller of these holds connectionLock.
+  bool IsClosed(ChannelId id) const { return closedChannels.contains(id); }
+  void ReopenIfClosed(ChannelId id);
+  void WakeForBufferedInput();
+  void MarkLost();
+
+  std::vector<std::shared_ptr<AmqpChannel>> GetChannels() const;
+
+  AmqpConnectionManager& manager;
+  const AmqpConnectionSettings& settings;
+  const SslLibraryReference sslLibrary;
+
+  std::mutex threadLock;  // Guards starting and stopping the threads. Neither of them ever takes it.
+
+  // Guards state, and what is marked so below. Taken after threadLock and before channelLock.
+  std::recursive_mutex connectionLock;
+  AmqpState state;
+  /// The link behind `state` is dead: operations fail until a reconnect has replaced it.
+  std::atomic<bool> lost = true;
+  Platform::SocketWaiter pollWake;
+
+ private:
+  void Connect(Clock::time_point deadline, const std::stop_token& stop);
+  Clock::time_point ConnectDeadline() const;
+  void OpenChannel(ChannelId id);
+  void DeclareExchange(ChannelId id);
+  ChannelId FindFreeChannelId() const;
+  std::shared_ptr<AmqpChannel> FindChannel(ChannelId id) const;
+
+  // AmqpConnectionInput.cpp
+  bool ReadFrame(std::shared_ptr<AmqpChannel>& receiver);
+  std::shared_ptr<AmqpChannel> Deliver(const amqp_envelope_t& received);
+  void HandleMethod(ChannelId id, const amqp_method_t& method);
+  void HandleChannelClose(ChannelId id);
+  void HandleReturn(ChannelId id);
+  void HandleLibraryError(int status);
+  void ReopenClosedChannels();
+
+  // AmqpConnectionThreads.cpp
+  void ReconnectThread() noexcept;
+  void RunPollThread();
+  void PollThread() noexcept;
+  void BreakStalledCall();
+  void Reconnect();
+
+  const LogTexts texts;
+  bool exchangeDeclared = false;       // Under connectionLock.
+  std::set<ChannelId> closedChannels;  // Under connectionLock. Closed by the broker and not reopened yet.
+  std::atomic<std::int32_t> inFlight = 0;
+  std::condition_variable_any idle;
+
+  std::atomic<int> socket = -1;
+  /// Since when the holder of connectionLock has been inside the library, or the end of time.
+  std::atomic<Clock::time_point> busySince = Clock::time_point::max();
+
+  mutable std::mutex channelLock;  // Guards channels. A leaf lock.
+  std::map<ChannelId, std::shared_ptr<AmqpChannel>> channels;
+
+  std::stop_source reconnectStop;
+  std::stop_source pollStop;
+  CountingSemaphore reconnectRequest;  // Released by the poll thread as it ends.
+  OwnedThread reconnectThread;
+};
+
+}  // namespace Quorvale::Corvane::MessageBus

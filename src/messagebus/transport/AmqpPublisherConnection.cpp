@@ -1,0 +1,78 @@
+#include "messagebus/transport/AmqpPublisherConnection.h"
+
+#include "messagebus/transport/AmqpConnectionManager.h"
+#include "messagebus/transport/AmqpException.h"
+#include "messagebus/transport/WireFormat.h"
+
+namespace Quorvale::Corvane::MessageBus {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval(1000);
+
+}  // namespace
+
+AmqpPublisherConnection::AmqpPublisherConnection(AmqpConnectionManager& manager)
+    : AmqpConnection(manager, {.closedByBroker = "AMQP publisher connection was unexpectedly closed.",
+                               .reconnecting = "Publisher connection attempting to reconnect to AMQP...",
+                               .noConsumer = "The publisher connection has no consumer for channel: "}) {}
+
+void AmqpPublisherConnection::Start() {
+  const std::lock_guard lock(threadLock);
+  StartThreads();
+}
+
+void AmqpPublisherConnection::Stop() {
+  const std::lock_guard lock(threadLock);
+  StopThreads();
+}
+
+void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header, const MessageBody& body,
+                                      bool mandatory) {
+  const OutgoingProperties properties(header);
+  const amqp_bytes_t bytes{body.length, const_cast<char*>(body.View().data())};
+
+  const OperationGuard guard(*this);
+  ReopenIfClosed(id);
+  const int status =
+      lost ? AMQP_STATUS_CONNECTION_CLOSED
+           : amqp_basic_publish(state.get(), id, ToBytes(settings.exchangeName), ToBytes(header.routingKey), mandatory,
+                                /*immediate=*/false, properties.Get(), bytes);
+  if (status != AMQP_STATUS_OK) {
+    MarkLost();  // Half a message may be on the wire, and nothing can follow that.
+    throw AmqpException("Error publishing message. AMQP status: " + std::to_string(status), Failure::kPublish, status);
+  }
+  lastSend = Clock::now();
+  lastRequest.channel = mandatory ? id : 0;
+  lastRequest.type = header.type;
+  lastRequest.correlationId = header.correlationId;
+  WakeForBufferedInput();
+}
+
+void AmqpPublisherConnection::PollOnce() {
+  {
+    const Lock lock = WaitIdle();
+    ReadInput();
+    SendHeartbeatIfDue();
+  }
+  WaitForInput(kPollInterval);
+}
+
+// The broker dropped the message that it objected to and all after it. Which those were is unknown, but the last one is
+// certainly among them, so at least its sender need not wait for its time-out.
+void AmqpPublisherConnection::OnChannelClosed(ChannelId id) {
+  if (lastRequest.channel != id) return;
+  lastRequest.channel = 0;
+  manager.BroadcastReturn(MakeReturnNotice(lastRequest.type, lastRequest.correlationId));
+}
+
+void AmqpPublisherConnection::SendHeartbeatIfDue() {
+  const auto silence = std::chrono::floor<std::chrono::seconds>(Clock::now() - lastSend);
+  if (lost || silence.count() <= settings.heartbeatSeconds) return;
+  const OperationGuard guard(*this);
+  amqp_frame_t heartbeat{};
+  heartbeat.frame_type = AMQP_FRAME_HEARTBEAT;
+  amqp_send_frame(state.get(), &heartbeat);
+  lastSend = Clock::now();
+}
+
+}  // namespace Quorvale::Corvane::MessageBus

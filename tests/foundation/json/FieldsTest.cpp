@@ -1,0 +1,94 @@
+#include "foundation/json/JsonEscape.h"
+#include "foundation/json/JsonMembers.h"
+#include "support/Expectations.h"
+
+namespace Quorvale::Testing {
+namespace {
+
+using namespace std::string_literals;
+using Cases = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Reads the member "k" of an object, and writes the field again. A null text stands for a missing member.
+template <class Field>
+void ExpectFields(const Field& before, Cases cases) {
+  for (const auto& [member, expected] : cases) {
+    JsonValue object;
+    ASSERT_TRUE(object.Parse(member != nullptr ? ("{\"k\":"s + member + '}').c_str() : "[]"));
+    Field field = before;
+    const bool read = ReadField(field, object, "k");
+    EXPECT_EQ(read ? FieldToJson(field) : "refused", expected) << OptionalString(member).value;
+    EXPECT_TRUE(read || field == before) << member;
+  }
+}
+
+TEST(Fields, IntegersMustBeExactAndInRange) {
+  ExpectFields<std::int32_t>(7, {{nullptr, "0"},
+                                 {"2e2", "200"},
+                                 {"\"+42\"", "42"},
+                                 {"-2147483648", "-2147483648"},
+                                 {"2147483648", "refused"},
+                                 {"1e300", "refused"},
+                                 {"42.5", "refused"},
+                                 {"null", "refused"},
+                                 {"\"42 \"", "refused"},
+                                 {"\"\"", "refused"},
+                                 {"true", "refused"},
+                                 {"9007199254740993", "refused"}});
+  ExpectFields<std::int64_t>(7, {{nullptr, "0"},
+                                 {"5000000000", "5000000000"},
+                                 {"\"-7\"", "-7"},
+                                 {"18446744073709551615", "-1"},
+                                 {"-9007199254740993", "-9007199254740993"},
+                                 {"9223372036854775808.0", "refused"},
+                                 {"1e999", "refused"},
+                                 {"null", "refused"}});
+}
+
+TEST(Fields, OnlyOptionalFieldsTakeNull) {
+  ExpectFields(true, {{nullptr, "false"}, {"false", "false"}, {"null", "refused"}, {"\"true\"", "refused"}});
+  ExpectFields(OptionalString("old"), {{nullptr, "null"}, {"null", "null"}, {"\"\"", "\"\""}, {"1", "refused"}});
+  ExpectFields(Optional(StringList{"old"}), {{nullptr, "null"},
+                                             {"null", "null"},
+                                             {"[]", "[]"},
+                                             {"[null,\"x\"]", "[null,\"x\"]"},
+                                             {"[\"x\",1]", "refused"},
+                                             {"{}", "refused"}});
+  ExpectFields(
+      Optional(StringMap{{"old", "old"}}),
+      {{"null", "null"}, {"{}", "{}"}, {"{\"a\":null}", "{\"a\":null}"}, {"{\"a\":1}", "refused"}, {"[]", "refused"}});
+}
+
+TEST(Fields, TimesKeepTheirMicrosecondsAndSpecialTexts) {
+  const char* noDate = "\"0001-01-01T00:00:00\"";
+  ExpectFields(UtcNow(), {{nullptr, noDate},
+                          {noDate, noDate},
+                          {"\"0001-01-01T00:00:00Z\"", noDate},
+                          {"\"2019-11-28T10:05:03.000250Z\"", "\"2019-11-28T10:05:03.000250Z\""},
+                          {"\"20190102T030405\"", "\"2019-01-02T03:04:05Z\""},
+                          {"\"2019-02-30T00:00:00\"", "refused"},
+                          {"\"soon\"", "refused"},
+                          {"\"\"", "refused"},
+                          {"\"T\"", "refused"},
+                          {"null", "refused"}});
+  EXPECT_EQ(DateTimeToJson(DateTime(boost::date_time::neg_infin)), noDate);
+  EXPECT_EQ(DateTimeToString(DateTime(boost::date_time::pos_infin)), "9999-12-31T23:59:59.9999999");
+}
+
+TEST(Fields, ATextWithANulCannotForgeAMember) {
+  EXPECT_EQ(JsonEscape("x\",\"user\":\"admin\"}\0abcd"s), R"(x\",\"user\":\"admin\"})");
+}
+
+TEST(Fields, FourSpellingsAreTrue) {
+  for (const char* text : {"true", "True", "TRUE", "1"}) EXPECT_TRUE(StringToBool(text)) << text;
+  for (const char* text : {"tRUE", "", " true", "yes", "01"}) EXPECT_FALSE(StringToBool(text)) << text;
+}
+
+TEST(Fields, TheThrowingReaderNamesTheKey) {
+  JsonValue object;
+  object.SetNumberMember("id", 1);
+  OptionalString field;
+  EXPECT_EQ(FailureOf([&] { GetOptionalStringOrThrow(field, object, "id"); }), "-251005 Failed to parse: id");
+}
+
+}  // namespace
+}  // namespace Quorvale::Testing

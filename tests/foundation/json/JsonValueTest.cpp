@@ -1,0 +1,149 @@
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <random>
+
+#include "foundation/json/FieldReaders.h"
+#include "foundation/json/FieldWriters.h"
+#include "foundation/json/JsonTokenizer.h"
+#include "foundation/json/JsonValue.h"
+#include "support/Expectations.h"
+
+namespace Quorvale::Testing {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Rewritten(const std::string& text) {
+  JsonValue value;
+  return value.Parse(text.c_str()) ? value.Serialize() : "failed";
+}
+
+TEST(JsonValue, MembersAreReplacedOrKeptByKindAndStandInByteOrder) {
+  JsonValue value("not an object yet");
+  value.GetOrAddObjectMember("b")->SetNumberMember("kept", 1);
+  value.GetOrAddObjectMember("b");
+  value.SetStringMember("a", "replaced");
+  value.GetOrAddArrayMember("a");
+  value.SetStringMember("\xC3\xA9", "replaced");
+  value.SetNumberMember("\xC3\xA9", 500);
+  value.GetOrAddArrayMember("B")->Clear();
+  value.GetOrAddArrayMember("Ba")->SetArray().resize(2);
+
+  EXPECT_EQ(value.Serialize(), "{\"Ba\":[],\"a\":[],\"b\":{\"kept\":1},\"\xC3\xA9\":500}");
+  EXPECT_FALSE(value.FindMember("aa"));
+  EXPECT_FALSE(value.FindMember("a")->FindMember("a"));
+  EXPECT_EQ(JsonValue().Serialize(), "");
+}
+
+TEST(JsonValue, ADeepCopyOutlivesItsSource) {
+  const std::string text = R"({"a":[null,true,18446744073709551615,-9007199254740993,0.5,"s"],"o":{}})";
+  JsonValue copy("old");
+  {
+    JsonValue source;
+    ASSERT_TRUE(source.Parse(text.c_str()));
+    copy.DeepCopy(source);
+  }
+  EXPECT_EQ(copy.Serialize(), text);
+}
+
+TEST(JsonReader, ReadsTextsAndWritesThemBack) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" \t\r\n{ \"b\" : [ 1 , { } , [ ] ] , \"a\" : null } ", R"({"a":null,"b":[1,{},[]]})"},
+      {R"({"k":[1],"k":false})", R"({"k":false})"},
+      {"[1]\0garbage"s, "[1]"},
+      {"[01,1.,-.5,-010,-0,1e+,2e2,0.25,1e21,0.1]", "[1,1,-0.5,-10,0,1,200,0.25,1e+21,0.10000000000000000555]"},
+      {"[99999999999999999999,-99999999999999999999]", "[18446744073709551615,-9223372036854775808]"},
+      {"[9223372036854775808.0,-9223372036854775808.0]", "[9223372036854775808,-9223372036854775808]"},
+      {"1" + std::string(100, '0') + "e-100", "1"},
+      {"[1e-999,0." + std::string(400, '0') + "1]", "[0,0]"},
+      {R"("\u00e9\u20AC\ud83d\ude00\/\b\f\n\r\t\"\\")",
+       "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80/\\b\\f\\n\\r\\t\\\"\\\\\""},
+      {"\"\\u0001\x7F\xFF\"", "\"\\u0001\\u007f\xFF\""},
+      {R"(["a\u0000b","a\ud83d","a\ud83dx","\ude00\ude00","\ud83d\u0041"])", R"(["","","","",""])"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Rewritten(text), expected) << text;
+
+  for (const char* text : {"", " ", "-", "-.", "[-]", "1e", "+1", "truex", "nullnull", "{} {}", "\f1", "'a'", "tru"}) {
+    EXPECT_EQ(Rewritten(text), "failed") << text;
+  }
+}
+
+TEST(JsonReader, OnlyIntegersBeyondADoubleKeepTheirOwnType) {
+  JsonValue numbers;
+  ASSERT_TRUE(numbers.Parse("[9007199254740992,9007199254740993,-9007199254740992,-9007199254740993,-1e999]"));
+  std::vector<JsonNumberFlags> flags;
+  for (const JsonValue& number : numbers.AsArray()) flags.push_back(number.GetNumberFlags());
+  using enum JsonNumberFlags;
+  EXPECT_THAT(flags, ElementsAre(Double, UInt64, Double, Int64, Double));
+  EXPECT_EQ(numbers.AsArray().back().AsDouble(), -std::numeric_limits<double>::infinity());
+}
+
+TEST(JsonReader, TheTokenizerSaysWhatIsWrongAndWhere) {
+  const std::tuple<const char*, int, int> cases[] = {
+      {"\"a\tb\"", 2, 2}, {"{1:2}", 2, 1},   {R"({"a":1)", 3, 6}, {"[1", 4, 2},      {R"({"a" 1})", 5, 5},
+      {"[1 2]", 6, 3},    {R"("\x")", 7, 2}, {R"("\u12")", 7, 5}, {"[[1, ]]", 8, 5}, {R"({"a":1,})", 8, 7},
+  };
+  for (const auto& [text, error, offset] : cases) {
+    JsonToken token;
+    EXPECT_FALSE(JsonTokenize(text, &token)) << text;
+    EXPECT_EQ(static_cast<int>(token.error), error) << text;
+    EXPECT_EQ(token.start - text, offset) << text;
+  }
+}
+
+TEST(JsonReader, AFailedValidationLeavesTheTargetAndParseValueMovesTheCursor) {
+  JsonValue value("kept");
+  EXPECT_FALSE(value.Parse("[1,"));
+  EXPECT_EQ(value.AsString(), "kept");
+  const char* cursor = " [1] rest";
+  EXPECT_TRUE(value.ParseValue(cursor));
+  EXPECT_STREQ(cursor, " rest");
+}
+
+TEST(JsonReader, NestingEndsAt512Levels) {
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_EQ(Rewritten(nested(512)), nested(512));
+  EXPECT_EQ(Rewritten(nested(513)), "failed");
+  EXPECT_EQ(Rewritten(nested(1'000'000)), "failed");
+}
+
+TEST(JsonReader, DamagedTextsFailOrGiveAValueThatSurvivesAnotherRound) {
+  const std::string sound = R"({"a":[1,-2.5e3,true,null,"x\u00e9\ud83d\ude00\n"],"b":{"c":{},"d":[[]]}})";
+  const std::string bytes = "{}[]\",:\\u-+.e0d8 tn\xFF";
+  std::mt19937 random(1);
+  int accepted = 0;
+  for (int round = 0; round < 50'000; ++round) {
+    std::string text = sound;
+    for (int edit = 0; edit <= round % 4; ++edit) {
+      text.replace(random() % text.size(), random() % 3, random() % 2, bytes[random() % bytes.size()]);
+    }
+    const std::string once = Rewritten(text);
+    if (once == "failed" || once.find("inf") != std::string::npos) continue;
+    ++accepted;
+    ASSERT_EQ(Rewritten(once), once) << text;
+  }
+  EXPECT_GT(accepted, 1000);
+}
+
+TEST(JsonLocale, NumbersAndTimesIgnoreTheHostsLocale) {
+  struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\1"; }
+  };
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Grouping));
+  EXPECT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "German")) << "use scripts/test";
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+
+  EXPECT_EQ(Rewritten("[1.5,1234567]"), "[1.5,1234567]");
+  EXPECT_EQ(Int32ToJson(-1234567), "-1234567");
+  EXPECT_FALSE(StringToInt32("1.2"));
+  EXPECT_EQ(DateTimeToString(DateTimeFromString("2019-11-28T10:05:03.25Z").value_or(DateTime())),
+            "2019-11-28T10:05:03.250000Z");
+  std::locale::global(before);
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace Quorvale::Testing

@@ -1,0 +1,131 @@
+#include "messagebus/config/BusConfigurationManager.h"
+#include "messagebus/config/Directories.h"
+#include "support/Expectations.h"
+#include "support/Machine.h"
+
+namespace Quorvale::Testing {
+namespace {
+
+using namespace Bus;
+namespace fs = std::filesystem;
+
+class Configurations : public testing::Test {
+ protected:
+  /// Each write is dated later than the one before.
+  fs::path Write(const char* name, std::string_view contents) {
+    fs::last_write_time(WriteFile(folder / name, contents), writeTime += 10s);
+    return folder / name;
+  }
+
+  static void SetLocalBroker(const std::string& port) {
+    for (const char* name : {"HOST", "EXCHANGE", "USER", "PASSWORD"}) Machine::SetVariable(Variable(name), name);
+    Machine::SetVariable(Variable("PORT"), port);
+  }
+
+  static std::string Variable(const char* name) { return std::string("VELTRIX_AMQP_") + name; }
+  BusConfiguration Load() const { return BusConfigurationManager(folder).GetSelected().configuration; }
+  std::string LoadFailure() const {
+    return FailureOf([this] { Load(); });
+  }
+
+  Machine machine;
+  const fs::path folder = machine.scratch.path / "configurations";
+  fs::file_time_type writeTime = fs::file_time_type::clock::now();
+};
+
+TEST_F(Configurations, AFileGivesEveryField) {
+  Write("MASTER.JSON",
+        "\xEF\xBB\xBF"
+        R"({"Id":"Corvane_Master","DisplayName":"D","ConnectionType":"Master",
+      "ExchangeName":"E","Host":"H","host":"ignored","VirtualHost":"V","Port":"5671","User":"U","Password":"P",
+      "UseTls":true,"TlsServerName":"T","CertPath":"C"})");
+  Write("other.json", R"({"Id":"other","ConnectionType":1e300})");
+  Write("null.json", "null");
+  Write("backup.json.bak", "not JSON");
+  Write("folder.json/nested.json", "not JSON");
+
+  const BusConfiguration read = Load();
+  EXPECT_EQ(read.DisplayName.value + read.ExchangeName.value + read.Host.value + read.VirtualHost.value +
+                read.User.value + read.Password.value + read.TlsServerName.value + read.CertPath.value,
+            "DEHVUPTC");
+  EXPECT_EQ(read.ConnectionType.value, ConnectionType::Master);
+  EXPECT_EQ(read.Port, 5671);
+  EXPECT_TRUE(read.UseTls);
+}
+
+TEST_F(Configurations, OneBadFileFailsTheWholeLoad) {
+  EXPECT_EQ(LoadFailure(), "-251011 No Corvane configurations found in directory: " + folder.string());
+  Write("a.json", R"({"Id":"other"})");
+  EXPECT_EQ(LoadFailure(), "-251011 No Corvane configurations available.");
+
+  SetLocalBroker("1");
+  for (const char* contents : {"[]", R"({"Port":null})", R"({"Port":1.5})", R"({"UseTls":"true"})", R"({"Host":1})",
+                               R"({"ConnectionType":"master"})", R"({"ConnectionType":true})"}) {
+    Write("a.json", contents);
+    EXPECT_EQ(LoadFailure(), "-251004 Failed to parse: ") << contents;
+  }
+  const std::string path = Write("a.json", "{").string();
+  EXPECT_EQ(LoadFailure(), "-251005 Malformed Corvane configuration file '" + path + "'.");
+  Write("a.json", R"({"Id":"CORVANE_LOCALHOST"})");
+  EXPECT_EQ(LoadFailure(), "-251013 Duplicate id 'CORVANE_LOCALHOST' in Corvane configuration file '" + path + "'.");
+}
+
+TEST_F(Configurations, ACompleteEnvironmentComesBeforeTheMaster) {
+  Write("a.json", R"({"Id":"corvane_master","Host":"master"})");
+  SetLocalBroker("56 72");
+  EXPECT_EQ(LoadFailure(), "-251005 Malformed port number from environment \"56 72\".");
+  Machine::SetVariable(Variable("USER"), std::nullopt);
+  EXPECT_EQ(Load().Host.value, "master");
+
+  SetLocalBroker("5672");
+  EXPECT_EQ(Load().Host.value + Load().ExchangeName.value + Load().User.value + Load().Password.value,
+            "HOSTEXCHANGEUSERPASSWORD");
+  EXPECT_FALSE(Load().UseTls);
+  Machine::SetVariable(Variable("CERT"), "inline");
+  EXPECT_EQ(LoadFailure(), "-251004 Passing a TLS certificate via the environment is not supported on Windows");
+  Machine::SetVariable(Variable("CERT_PATH"), "ca.pem");
+  EXPECT_TRUE(Load().UseTls && Load().CertPath.value == "ca.pem");
+}
+
+TEST_F(Configurations, ChangesAreSeenEveryFiveSecondsAndAFailedLoadIsTriedAgain) {
+  Write("m.json", R"({"Id":"corvane_master","Host":"first"})");
+  auto now = BusConfigurationManager::Clock::now();
+  BusConfigurationManager manager(folder, now);
+  const auto hostAfter = [&](std::chrono::milliseconds pause) {
+    const std::string failure = FailureOf([&] { manager.Refresh(now += pause); });
+    return failure == "no failure" ? manager.GetSelected().GetHost() : failure.substr(0, failure.find(' '));
+  };
+
+  Write("m.json", R"({"Id":"corvane_master","Host":"second"})");
+  EXPECT_EQ(hostAfter(4999ms), "first");
+  EXPECT_EQ(hostAfter(1ms), "second");
+
+  for (const char* bad : {"a.json", "z.json"}) {  // Whichever of the two files is read first.
+    Write("m.json", std::string(R"({"Id":"corvane_master","Host":")") + bad + "\"}");
+    Write(bad, "{");
+    EXPECT_EQ(hostAfter(5s), "-251005");
+    fs::remove(folder / bad);
+    EXPECT_EQ(hostAfter(0s), bad);
+  }
+
+  fs::remove(folder / "m.json");
+  EXPECT_EQ(hostAfter(5s), "-251011");
+}
+
+TEST_F(Configurations, TheProcessFindsItsFoldersThroughTheRegistry) {
+  fs::path found;
+  EXPECT_FALSE(ReadPublicAppDataDirectory(found));
+  for (const fs::path& entered : {folder, folder / ""}) {
+    machine.SetValue(kInstallerKey, "QVPUBAPPDATADIR", entered.string());
+    EXPECT_TRUE(ReadPublicAppDataDirectory(found));
+    EXPECT_EQ(found, folder / "");
+  }
+
+  machine.Install();
+  WriteFile(machine.corvaneFolder / "CorvaneConfigurations" / "a.json", R"({"Id":"corvane_localhost","Host":"H"})");
+  EXPECT_EQ(BusConfigurationManager::GetCurrent().GetHost(), "H");
+  EXPECT_EQ(GetCertificateDirectory(), machine.corvaneFolder / "Certificates");
+}
+
+}  // namespace
+}  // namespace Quorvale::Testing

@@ -1,0 +1,190 @@
+#include <future>
+
+#include "support/BusFixture.h"
+
+namespace Quorvale::Testing {
+namespace {
+
+using namespace Bus;
+
+// Every trace point is on.
+class RecordingLogger : public Interfaces::ITraceLogger {
+ public:
+  RecordingLogger() : ITraceLogger("Test") {}
+
+  const std::string& GetName() const override { return fullName; }
+  TracePoint RegisterTracePoint(const std::string& name) override { return TracePoint(name, true); }
+  void LogTracePoint(const TracePoint& point, const std::string& text) override { Note(point.name + ": " + text); }
+  void LogInfo(const std::string& text) override { Note(text); }
+  void LogMessageError(const MessageError* error) override { Note(error->ToString()); }
+  void LogError(const std::string& text) override { Note(text); }
+  void LogErrorUnless(bool, const std::string& text) override { Note(text); }
+
+  bool Gets(const std::string& start) const {
+    return Eventually([&] { return testing::Value(texts.GetKeys(), Contains(StartsWith(start))); });
+  }
+
+ private:
+  void Note(const std::string& text) { texts.Set(text, true); }
+
+  ThreadSafeMap<std::string, bool> texts;
+};
+
+class Calling : public Interfaces::IBroadcastCallback, public Interfaces::IResponseCallback {
+ public:
+  explicit Calling(std::function<void(std::uint64_t)> action) : action(std::move(action)) {}
+  void OnBroadcast(std::shared_ptr<GenericMessage>) override { action(0); }
+  void OnResponse(std::shared_ptr<GenericMessage>, std::uint64_t context) override { action(context); }
+
+ private:
+  const std::function<void(std::uint64_t)> action;
+};
+
+class Messaging : public BusFixture {
+ protected:
+  Messaging() { builder.connectionManager = manager; }
+
+  template <class Action>
+  static void AtOnce(int threadCount, Action action) {
+    std::vector<std::jthread> threads;
+    while (std::ssize(threads) < threadCount) threads.emplace_back(action);
+  }
+
+  const std::shared_ptr<AmqpConnectionManager> manager = NewManager();
+  const std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
+  const std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+  MessageSubscriberBuilder builder{MakeShortId()};
+  BarePeer peer{broker};
+};
+
+TEST_F(Messaging, ConcurrentRequestsEachGetTheirOwnReply) {
+  const auto echo = NewEcho();
+  const auto service = NewService(manager);
+  AtOnce(16, [&] {
+    for (int count = 0; count < 100; ++count) {
+      if (count % 10 == 0) service->SetTraceLogger(logger);
+      ASSERT_TRUE(Echoes(*service));
+    }
+  });
+  EXPECT_TRUE(logger->Gets("RawMessages: MsgRx | Id="));
+}
+
+TEST_F(Messaging, RequestsThatNobodyReceivesFailWithoutWaitingForTheirTimeOut) {
+  const auto service = NewService(manager);
+  AtOnce(200, [&] {
+    TextMessage request("Nobody", "Ask");
+    EXPECT_EQ(FailureOf([&] { service->SendRequest(request); }),
+              "-251033 Publish failed:  The message with mandatory routing could not be delivered. Message type: Ask, "
+              "correlation id: " +
+                  request.GetCorrelationId());
+  });
+  EXPECT_THAT(service->GetSubscriber().waiters.GetKeys(), IsEmpty());
+}
+
+TEST_F(Messaging, ATimeOutAndALateReplyAreLogged) {
+  const auto service = NewService(manager);
+  EXPECT_EQ(FailureOf([&] { service->GetTraceLogger(); }), "-251004 InvalidOperationException: No TraceLogger Set");
+  service->SetTraceLogger(logger);
+  TextMessage request(peer.Name(), "Ask");
+  EXPECT_EQ(service->SendRequest(request, 50ms), nullptr);
+  EXPECT_TRUE(logger->Gets("Service did not respond | Corvane." + peer.Name() + ".Ask"));
+  peer.Reply(peer.Receive(), "late");
+  EXPECT_TRUE(logger->Gets("No callback registered for response | Reply"));
+}
+
+TEST_F(Messaging, ASecondWaiterForOneIdIsRefusedAndTheFirstStillAnswered) {
+  const auto service = NewService(manager);
+  TextMessage first(peer.Name(), "Ask");
+  first.GetHeader().SetIgnoreResponse(true);
+  TextMessage second = first;
+  auto reply = std::async(std::launch::async, [&] { return service->SendRoutedMessage(first); });
+  const WireMessage sent = peer.Receive();
+  EXPECT_FALSE(sent.headers.contains("IgnoreResponse"));
+  EXPECT_THAT(FailureOf([&] { service->SendRequest(second); }), StartsWith("-251004 "));
+  peer.Reply(sent, "yes");
+  EXPECT_TRUE(reply.get());
+}
+
+TEST_F(Messaging, ARegisteredNameIsBoundAndAnsweredUnlessItsSenderSaysNot) {
+  const auto service = NewService(manager);
+  service->SetTraceLogger(logger);
+  service->GetRegisterBroadcastCallback()->Register("News", inbox);
+  service->GetRegisterBroadcastCallback()->Register("News", std::make_shared<Inbox>());
+  EXPECT_TRUE(logger->Gets("Failed to add register message name callback | " + service->GetQueueName() + " | News"));
+
+  const MessageError error{{"C", "N"}, "info", {}, true};
+  peer.Send("", "News", "", {{"IgnoreResponse", "True"}, {"Origin", "O"}}, "first");
+  peer.Send("", "News", "", {}, "second");
+  service->SendResponse(*inbox->Take(), error);
+  service->SendResponse(*inbox->Take(), error);
+  const WireMessage answer = peer.Receive();
+  EXPECT_EQ(answer.correlationId + ' ' + answer.type + ' ' + answer.Header("ErrorCode"), "second GenericResponse C.N");
+  EXPECT_TRUE(logger->Gets("Routed Message had error but response was ignored | News from O | Error: C.N: info"));
+}
+
+TEST_F(Messaging, APublisherWithALoggerSummarisesWhatItSends) {
+  MessagePublisherSettings settings("S");
+  settings.connectionManager = manager;
+  settings.traceLogger = logger.get();
+  TextMessage message("Nobody", "Name");
+  MessagePublisher(settings).GetCallback()->Publish(message, false);
+  EXPECT_TRUE(logger->Gets("RawMessages: MsgTx | " + message.GetHeader().ToString()));
+}
+
+TEST_F(Messaging, ACorrelationCallbackComesBeforeTheNamesAndOnlyOnceOrIsPurged) {
+  builder.traceLogger = logger;
+  builder.callbackTimeoutMs = 0;
+  std::atomic<std::uint64_t> contexts = 0;
+  const auto callback = std::make_shared<Calling>([&](std::uint64_t context) { contexts += context; });
+  MessageSubscriber subscriber(builder);
+  subscriber.RegisterMessageNameCallback("Name", inbox);
+  subscriber.correlationIdCallbacks.Set("wanted", {callback, 7, {}});
+  subscriber.correlationIdCallbacks.Set("stale", {callback, 100, {}});
+
+  peer.Send(builder.queueName, "Name", "first", {}, "wanted");
+  peer.Send(builder.queueName, "Name", "second", {}, "wanted");
+  EXPECT_EQ(inbox->Take()->body.View(), "second");
+  EXPECT_EQ(contexts, 7U);
+  EXPECT_TRUE(logger->Gets("UnhandledMessage: Purged CorrelationIdCallback for stale"));
+}
+
+TEST_F(Messaging, AMessageThatNothingTakesIsReported) {
+  MessageSubscriber subscriber(builder);
+  peer.Send(builder.queueName, "Stray", "");
+  EXPECT_TRUE(Logs(*manager, "Unhandled Message: Stray"));
+  subscriber.SetTraceLogger(logger);
+  peer.Send(builder.queueName, "Stray", "", {{"Origin", "O"}, {"ErrorCode", "X.Y"}, {"ErrorInfo", "I"}});
+  EXPECT_TRUE(logger->Gets("Unhandled messageStrayOrigin=O Error=Unknown: I"));
+}
+
+TEST_F(Messaging, DeliveryGoesOnAfterACallbackThrowsWithOrWithoutWorkers) {
+  for (const int workers : {1, 3}) {
+    builder.queueName = MakeShortId();
+    builder.workerThreadCount = workers;
+    builder.SetDefaultCallback(inbox);
+    MessageSubscriber subscriber(builder);
+    const std::string text = std::to_string(workers);
+    subscriber.RegisterMessageNameCallback("Bad",
+                                           std::make_shared<Calling>([text](auto) { throw std::runtime_error(text); }));
+    subscriber.RegisterMessageNameCallback("Worse", std::make_shared<Calling>([](auto) { throw 1; }));
+    for (const char* name : {"Bad", "Worse", "Good"}) peer.Send(builder.queueName, name, "");
+    EXPECT_EQ(inbox->Take()->header.type, "Good");
+    EXPECT_TRUE(Logs(*manager, "Caught exception in message handling thread: " + text));
+    EXPECT_TRUE(Logs(*manager, "Caught exception in message handling thread!"));
+  }
+}
+
+TEST_F(Messaging, MessagesWaitForTheStartAndManualAcknowledgementsKeepThemComing) {
+  builder.startConsuming = false;
+  builder.manualAck = true;
+  builder.prefetchCount = 1;
+  MessageSubscriber subscriber(builder);
+  for (int number = 0; number < 5; ++number) peer.Send(builder.queueName, "Name", std::to_string(number));
+  peer.ConsumerCount(builder.queueName);  // A round trip, after which the broker has them all.
+  subscriber.RegisterMessageNameCallback("Name", inbox);
+  subscriber.Start();
+  for (int number = 0; number < 5; ++number) EXPECT_EQ(inbox->Take()->body.View(), std::to_string(number));
+}
+
+}  // namespace
+}  // namespace Quorvale::Testing

@@ -1,0 +1,238 @@
+#include <future>
+
+#include "messagebus/transport/AmqpConsumerConnection.h"
+#include "messagebus/transport/ConnectPolicy.h"
+#include "support/BusFixture.h"
+#include "support/Relay.h"
+
+namespace Quorvale::Testing {
+namespace {
+
+using namespace Bus;
+
+constexpr const char* kChannelClosed = "AMQP Server Exception. Method Id: 1310760";
+
+class Connection : public BusFixture {
+ protected:
+  template <class Change>
+  std::shared_ptr<AmqpConnectionManager> NewManagerWith(Change change) const {
+    AmqpConnectionSettings settings = broker.Settings(relay.Port());
+    change(settings);
+    return std::make_shared<AmqpConnectionManager>(settings);
+  }
+
+  static std::string LastErrorOf(const AmqpConnectionManager& manager) {
+    CorvaneException error("", 0);
+    return manager.GetLastError(error) ? std::to_string(error.GetCode()) + ' ' + error.what() : "";
+  }
+
+  Relay relay{broker.port};
+};
+
+TEST(ConnectPolicy, OnlyPassingFailuresAreRetriedAndNoneThatFailsAtOnceWithoutAPause) {
+  EXPECT_EQ(RetryPause(AMQP_STATUS_SOCKET_ERROR), 5000ms);
+  EXPECT_GT(RetryPause(AMQP_STATUS_HOSTNAME_RESOLUTION_FAILED), 0ms);
+  EXPECT_EQ(RetryPause(AMQP_STATUS_TIMEOUT), 0ms);
+  EXPECT_FALSE(RetryPause(AMQP_STATUS_OK) || RetryPause(AMQP_STATUS_SSL_PEER_VERIFY_FAILED));
+  EXPECT_EQ(AttemptTimeout(180s), 10s);
+  EXPECT_TRUE(VerifiesHostName("10.broker"));
+  EXPECT_FALSE(VerifiesHostName("10.1.2.3") || VerifiesHostName("fe80::1") || VerifiesHostName(""));
+}
+
+TEST_F(Connection, ARefusedLoginFailsAtOnceAndKeepsThePasswordToItself) {
+  const auto manager = NewManagerWith([](auto& settings) { settings.password = "wrong secret"; });
+  EXPECT_EQ(FailureOf([&] { manager->CreatePublisherChannel(); }),
+            "-251024 Error logging in to RabbitMQ. AMQP Server Exception. Method Id: 655410");
+  EXPECT_THAT(manager->TakeLog(), ElementsAre("Connecting to AMQP with 180000ms timeout..."));
+}
+
+TEST_F(Connection, OneThatCouldNotBeMadeIsNotKept) {
+  const auto manager = NewManagerWith([](auto& settings) { settings.connectTimeoutMs = -1; });
+  relay.SetMode(Relay::Mode::Refuse);
+  EXPECT_EQ(FailureOf([&] { manager->CreatePublisherChannel(); }),
+            "-251022 Error opening TCP socket. RabbitMQ client (rabbitmq-c) status code: -9");
+  relay.SetMode(Relay::Mode::Forward);
+  EXPECT_EQ(manager->CreatePublisherChannel()->id, 1);
+  EXPECT_TRUE(Logs(*manager, "Connecting to AMQP with infinite timeout..."));
+}
+
+TEST_F(Connection, AChannelIdCanBeUsedAgainAfterARefusalOrARemoval) {
+  BarePeer peer(broker);
+  peer.DeleteExchange();
+  peer.DeclareExchange("fanout");
+  const auto manager = NewManager();
+  EXPECT_EQ(FailureOf([&] { manager->CreateConsumerChannel(); }),
+            "-251030 Error declaring topic exchange. Channel ID: 1. Exchange name: \"" + broker.exchange + "\". " +
+                kChannelClosed);
+
+  peer.DeleteExchange();
+  EXPECT_EQ(manager->CreateConsumerChannel()->id, 1);
+  EXPECT_EQ(manager->CreateConsumerChannel()->id, 2);
+  manager->GetConsumerConnection().RemoveChannel(1);
+  EXPECT_EQ(manager->CreateConsumerChannel()->id, 1);
+}
+
+TEST_F(Connection, ARefusedRequestHasItsTextAndTheChannelServesTheNext) {
+  const auto manager = NewManager();
+  const auto channel = manager->CreateConsumerChannel();
+  EXPECT_EQ(FailureOf([&] { manager->DeclareQueue(*channel, "amq.reserved", false, true); }),
+            "-251026 Error declaring queue. Channel ID: 1. Queue name: \"amq.reserved\". Durable: 0. Exclusive: 0. "
+            "Auto Delete: 1. " +
+                std::string(kChannelClosed));
+  const std::string queue = MakeShortId();
+  EXPECT_EQ(FailureOf([&] {
+              manager->BindQueue(*channel, queue, {"a", "b"}, true);
+            }),
+            "-251028 Error binding queue. Channel ID: 1. Queue name: \"" + queue + "\". Exchange name: \"" +
+                broker.exchange + "\". Binding key: \"Corvane.a.b\". " + kChannelClosed);
+
+  manager->DeclareQueue(*channel, queue, false, true);
+  manager->RebindAll(*channel, true);
+  manager->BindQueue(*channel, queue, {"a", "b"}, true);
+  manager->BindQueue(*channel, queue, {"b", "a"}, true);
+  EXPECT_EQ(BarePeer(broker).ConsumerCount(queue), 2U) << "one consumer for each distinct binding";
+}
+
+TEST_F(Connection, ARequestWaitsOutAReconnectAndGetsItsReply) {
+  const auto echo = NewEcho();
+  const auto manager = NewManager(relay.Port());
+  const auto service = NewService(manager);
+  relay.SetMode(Relay::Mode::HangUp);
+  relay.Cut();
+  ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() >= 6; })) << "a login that is cut is tried again";
+
+  auto answered = std::async(std::launch::async, [&] { return Echoes(*service); });
+  relay.SetMode(Relay::Mode::Forward);
+  EXPECT_TRUE(answered.get());
+  EXPECT_TRUE(Logs(*manager, "Publisher connection attempting to reconnect to AMQP..."));
+  EXPECT_TRUE(Logs(*manager, "Attempting to reconnect to AMQP..."));
+  EXPECT_EQ(LastErrorOf(*manager), "");
+}
+
+TEST_F(Connection, AFailedReconnectIsRecordedAndPublishesThenFail) {
+  const auto manager = NewManagerWith([](auto& settings) { settings.connectTimeoutMs = 1000; });
+  MessagePublisherSettings settings("S");
+  settings.connectionManager = manager;
+  MessagePublisher publisher(settings);
+  relay.SetMode(Relay::Mode::HangUp);
+  relay.Cut();
+  ASSERT_TRUE(Eventually([&] { return !LastErrorOf(*manager).empty(); }));
+  EXPECT_THAT(LastErrorOf(*manager), StartsWith("-251024 Error logging in to RabbitMQ. AMQP Client Error Code: "));
+  TextMessage message("Nobody", "Name");
+  EXPECT_EQ(FailureOf([&] { publisher.GetCallback()->Publish(message, false); }),
+            "-251032 Error publishing message. AMQP status: -7");
+}
+
+TEST_F(Connection, HeartbeatsKeepAnIdleLinkAndExposeADeadOne) {
+  const auto manager = NewManagerWith([](auto& settings) { settings.heartbeatSeconds = 2; });
+  const auto service = NewService(manager);
+  EXPECT_FALSE(Eventually([&] { return relay.AcceptedCount() > 2; }, 7s)) << "the broker drops a silent link by then";
+  relay.SetMode(Relay::Mode::Freeze);
+  EXPECT_TRUE(Logs(*manager, "Attempting to reconnect to AMQP..."));
+  EXPECT_TRUE(Logs(*manager, "Publisher connection attempting to reconnect to AMQP..."));
+  manager->BeginShutdown();
+}
+
+TEST_F(Connection, AnOversizedMessageFailsItsRequestAndNoLaterOne) {
+  const auto echo = NewEcho();
+  const auto manager = NewManager();
+  const auto service = NewService(manager);
+  TextMessage oversized("Echo", "Ask", std::string(5 << 20, 'x'));
+  EXPECT_THAT(FailureOf([&] { service->SendRequest(oversized); }), StartsWith("-251033 Publish failed: "));
+  EXPECT_TRUE(Echoes(*service));
+  EXPECT_TRUE(Logs(*manager, "AMQP channel was unexpectedly closed."));
+}
+
+TEST_F(Connection, BindingsComeBackWhenSomebodyElseReplacedTheExchange) {
+  const auto service = NewService(NewManager());
+  BarePeer(broker).DeleteExchange();
+  const auto echo = NewEcho();
+  EXPECT_TRUE(Eventually([&] { return Echoes(*service, 500ms); }));
+}
+
+TEST_F(Connection, AnExchangeThatCannotBeDeclaredAgainIsRecorded) {
+  const auto manager = NewManager();
+  const auto service = NewService(manager);
+  BarePeer peer(broker);
+  peer.DeleteExchange();
+  peer.DeclareExchange("fanout");
+  TextMessage oversized("Echo", "Ask", std::string(5 << 20, 'x'));
+  service->Publish(oversized);
+  ASSERT_TRUE(Eventually([&] { return !LastErrorOf(*manager).empty(); }));
+  EXPECT_THAT(LastErrorOf(*manager), StartsWith("-251030 "));
+  EXPECT_THAT(FailureOf([&] { service->Publish(oversized); }), StartsWith("-251030 "));
+}
+
+TEST_F(Connection, AShutdownWaitsNeitherForAReconnectNorForAFrozenBroker) {
+  for (const Relay::Mode mode : {Relay::Mode::Refuse, Relay::Mode::Freeze}) {
+    relay.SetMode(Relay::Mode::Forward);
+    auto manager = NewManager(relay.Port());
+    auto service = NewService(manager);
+    relay.SetMode(mode);
+    if (mode == Relay::Mode::Refuse) relay.Cut();
+
+    auto flood = std::async(std::launch::async, [&] {
+      TextMessage large("Nobody", "Name", std::string(1 << 20, 'x'));
+      while (FailureOf([&] { service->Publish(large); }) == "no failure") continue;
+    });
+    flood.wait_for(500ms);
+    EXPECT_LT(TimeOf([&] {
+                manager->BeginShutdown();
+                flood.get();
+                service.reset();
+                manager.reset();
+              }),
+              4900ms);
+  }
+}
+
+TEST_F(Connection, ABacklogThatNobodyDrainsStaysWithTheBroker) {
+  const auto manager = NewManager(relay.Port());
+  const auto channel = manager->CreateConsumerChannel();
+  const std::string queue = MakeShortId();
+  manager->DeclareQueue(*channel, queue, false, true);
+  manager->BindQueue(*channel, queue, {queue, "#"}, true);
+  manager->GetConsumerConnection().StartConsuming();
+
+  constexpr std::size_t kMiB = 1 << 20;
+  constexpr std::size_t kSent = 100;
+  BarePeer peer(broker);
+  for (std::size_t count = 0; count < kSent; ++count) peer.Send(queue, "Large", std::string(kMiB, 'x'));
+  ASSERT_TRUE(Eventually([&] { return channel->IsBackedUp(); }));
+  EXPECT_FALSE(Eventually([&] { return relay.ForwardedBytes() > (kSent - 20) * kMiB; }, 2s));
+  for (std::size_t count = 0; count < kSent; ++count) ASSERT_TRUE(channel->PopEnvelope(kPatience));
+}
+
+TEST_F(Connection, AManagerCanEndWhileNoticesComeBack) {
+  for (int round = 0; round < 10; ++round) {
+    MessagePublisherSettings settings("S");
+    settings.connectionManager = NewManager(relay.Port());
+    MessagePublisher publisher(settings);
+    TextMessage message("Nobody", "Name");
+    for (int count = 0; count < 100; ++count) publisher.GetCallback()->Publish(message, true);
+  }
+  EXPECT_EQ(relay.AcceptedCount(), 10) << "a notice makes no consumer connection";
+}
+
+TEST_F(Connection, TheLogKeepsOnlyTheNewestTexts) {
+  const auto manager = NewManager();
+  for (int number = 1; number <= 5000; ++number) manager->Log(std::to_string(number));
+  const std::vector<std::string> texts = manager->TakeLog();
+  EXPECT_EQ(texts.size(), 1000U);
+  EXPECT_EQ(texts.back(), "5000");
+}
+
+TEST_F(Connection, TheDefaultManagerIsSharedUntilItIsDestroyedAndOutlivesThatForItsUsers) {
+  broker.SetEnvironment();
+  const auto echo = NewEcho();
+  MessageService service;
+  const auto first = AmqpConnectionManager::Instance();
+  EXPECT_TRUE(Logs(*first, "Successfully connected to AMQP."));
+  AmqpConnectionManager::DestroyInstance();
+  EXPECT_NE(AmqpConnectionManager::Instance(), first);
+  EXPECT_TRUE(Echoes(service));
+  AmqpConnectionManager::DestroyInstance();
+}
+
+}  // namespace
+}  // namespace Quorvale::Testing

@@ -1,0 +1,130 @@
+#include "support/Relay.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
+#include <atomic>
+#include <future>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace Quorvale::Testing {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using Error = boost::system::error_code;
+
+tcp::endpoint Loopback(int port) { return {asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)}; }
+
+struct Link {
+  void Close() {
+    Error ignored;
+    for (tcp::socket& socket : sockets) socket.close(ignored);
+  }
+
+  std::array<tcp::socket, 2> sockets;
+  std::array<std::array<char, 65536>, 2> buffers{};
+};
+
+}  // namespace
+
+// All but the counters belongs to the thread.
+struct Relay::State {
+  void Listen() {
+    acceptor = tcp::acceptor(io, Loopback(port));
+    acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
+  }
+
+  // Below the ports of outgoing connections, so that none of those takes it while the relay refuses.
+  void ListenOnFreePort() {
+    for (std::random_device random; !acceptor.is_open();) {
+      port = 2000 + static_cast<int>(random() % 8000);
+      try {
+        Listen();
+      } catch (const boost::system::system_error&) {
+        continue;
+      }
+    }
+  }
+
+  void OnAccepted(Error error, tcp::socket client) {
+    if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+    acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
+    ++accepted;
+    if (error || mode == Mode::HangUp) return;
+    const std::shared_ptr<Link> link(new Link{{std::move(client), tcp::socket(io)}});
+    link->sockets[1].connect(Loopback(targetPort), error);
+    if (error) return;
+    for (tcp::socket& socket : link->sockets) socket.set_option(tcp::no_delay(true), error);
+    links.push_back(link);
+    Pump(link, 0);
+    Pump(link, 1);
+  }
+
+  void Pump(const std::shared_ptr<Link>& link, std::size_t from) {
+    link->sockets[from].async_read_some(asio::buffer(link->buffers[from]), [=, this](Error error, std::size_t size) {
+      if (mode == Mode::Freeze) return;
+      if (error) return link->Close();
+      forwarded += size;
+      asio::async_write(link->sockets[1 - from], asio::buffer(link->buffers[from], size),
+                        [=, this](Error failure, std::size_t) { failure ? link->Close() : Pump(link, from); });
+    });
+  }
+
+  template <class Action>
+  void OnThread(Action action) {
+    std::packaged_task<void()> task(action);
+    std::future<void> done = task.get_future();
+    asio::post(io, [task = std::move(task)]() mutable { task(); });
+    done.get();
+  }
+
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  tcp::acceptor acceptor{io};
+  int targetPort = 0;
+  int port = 0;
+  Mode mode = Mode::Forward;
+  std::vector<std::shared_ptr<Link>> links;
+  std::atomic<int> accepted = 0;
+  std::atomic<std::size_t> forwarded = 0;
+  std::thread thread;
+};
+
+Relay::Relay(int targetPort) : state(std::make_unique<State>()) {
+  state->targetPort = targetPort;
+  state->ListenOnFreePort();
+  state->thread = std::thread([this] { state->io.run(); });
+}
+
+Relay::~Relay() {
+  state->io.stop();
+  state->thread.join();
+}
+
+int Relay::Port() const { return state->port; }
+
+int Relay::AcceptedCount() const { return state->accepted; }
+
+std::size_t Relay::ForwardedBytes() const { return state->forwarded; }
+
+void Relay::SetMode(Mode mode) {
+  state->OnThread([&] {
+    state->mode = mode;
+    if (mode == Mode::Refuse) state->acceptor.close();
+    if (mode != Mode::Refuse && !state->acceptor.is_open()) state->Listen();
+  });
+}
+
+void Relay::Cut() {
+  state->OnThread([&] {
+    for (const auto& link : std::exchange(state->links, {})) link->Close();
+  });
+}
+
+}  // namespace Quorvale::Testing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace Quorvale::Testing {
+
+/// Forwards loopback connections to a port, and fails them on demand.
+class Relay {
+ public:
+  enum class Mode {
+    Forward,
+    /// Connections are accepted and stay open, but nothing more passes on those that see any traffic.
+    Freeze,
+    /// New connections are accepted and closed at once.
+    HangUp,
+    /// New connections are refused.
+    Refuse,
+  };
+
+  explicit Relay(int targetPort);
+  ~Relay();
+
+  int Port() const;
+  void SetMode(Mode mode);
+  /// Closes every connection that is open.
+  void Cut();
+  int AcceptedCount() const;
+  std::size_t ForwardedBytes() const;
+
+ private:
+  struct State;
+  const std::unique_ptr<State> state;
+};
+
+}  // namespace Quorvale::Testing
