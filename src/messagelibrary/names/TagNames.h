@@ -1,0 +1,57 @@
+#pragma once
+
+#include "messagelibrary/names/MessageName.h"
+
+/// The message names of tags.
+namespace Quorvale::MessageNames {
+
+// Tag
+MESSAGE_NAME(TagUpdateValuesRoutedMessage);
+MESSAGE_NAME(TagNewTagsIngestedBroadcast);
+MESSAGE_NAME(TagNewJournalsWrittenBroadcast);
+
+// TagCv
+MESSAGE_NAME(TagCvResetAggregatesRoutedMessage);
+MESSAGE_NAME(TagCvAggregatesResetBroadcast);
+MESSAGE_NAME(TagCvQueryCurrentValuesByPathRequest);
+MESSAGE_NAME(TagCvQueryCurrentValuesByPathResponse);
+
+// TagInfo
+MESSAGE_NAME(TagInfoCreateTagRoutedMessage);
+MESSAGE_NAME(TagInfoCreateOrUpdateTagsRequest);
+MESSAGE_NAME(TagInfoCreateOrUpdateTagsResponse);
+MESSAGE_NAME(TagInfoUpdateTagRoutedMessage);
+MESSAGE_NAME(TagInfoDeleteTagsRoutedMessage);
+MESSAGE_NAME(TagInfoQueryTagsRequest);
+MESSAGE_NAME(TagInfoQueryTagsResponse);
+MESSAGE_NAME(TagInfoDeletedTagsBroadcast);
+MESSAGE_NAME(TagInfoTagMetadataUpdatedBroadcast);
+
+// TagHttp
+MESSAGE_NAME(TagHttpGetSelectionsRequest);
+MESSAGE_NAME(TagHttpGetSelectionsResponse);
+MESSAGE_NAME(TagHttpGetSelectionRequest);
+MESSAGE_NAME(TagHttpGetSelectionResponse);
+MESSAGE_NAME(TagHttpCreateSelectionRequest);
+MESSAGE_NAME(TagHttpCreateSelectionResponse);
+MESSAGE_NAME(TagHttpUpdateSelectionRoutedMessage);
+MESSAGE_NAME(TagHttpDeleteSelectionRoutedMessage);
+
+// TagSubscriptionCommunicator
+MESSAGE_NAME(TagSubscriptionCommunicatorSubscribeRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorSubscribeResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorGetSubscriptionRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorGetSubscriptionResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorGetSubscriptionsRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorGetSubscriptionsResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorUnsubscribeRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorUnsubscribeResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorSubscriptionHeartbeatRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorSubscriptionHeartbeatResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorGetUpdatesRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorGetUpdatesResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorMessageWrapperRequest);
+MESSAGE_NAME(TagSubscriptionCommunicatorMessageWrapperResponse);
+MESSAGE_NAME(TagSubscriptionCommunicatorPushedUpdateRoutedMessage);
+
+}  // namespace Quorvale::MessageNames
