@@ -1,0 +1,45 @@
+#include "webservice/WebSocketContext.h"
+
+#include "messagelibrary/NotificationMessages.h"
+
+namespace Quorvale::LUMO {
+namespace {
+
+using namespace Processing::MessageLibrary::LUMO_NotificationMessages;
+
+class WebSocketCommunicatorRoutedMessageCallback final : public Bus::Interfaces::IBroadcastCallback {
+ public:
+  explicit WebSocketCommunicatorRoutedMessageCallback(HostWebSocket& socket) : socket(socket) {}
+
+  void OnBroadcast(std::shared_ptr<Bus::GenericMessage> message) override {
+    const LUMO_NotificationWebSocketCommunicatorRoutedMessage push(message->header, message->body);
+    socket.SendMessage(HostWebSocket::kTextMessage, push.json.value.data(), push.json.value.size());
+  }
+
+ private:
+  HostWebSocket& socket;
+};
+
+}  // namespace
+
+WebSocketContext::WebSocketContext(HostWebSocket& socket) {
+  client.Receive(LUMO_NotificationWebSocketCommunicatorRoutedMessage::kName,
+                 std::make_shared<WebSocketCommunicatorRoutedMessageCallback>(socket));
+  LUMO_NotificationSubscribeRequest request(NotificationComponent::Federation);
+  const auto reply = client.GetService().SendRequest(request);
+  if (!reply || reply->header.HasError()) {
+    throw Bus::CorvaneException("The notification service did not take the subscription.", Bus::Failure::kGeneral);
+  }
+  subscriptionId = LUMO_NotificationSubscribeResponse(reply->header, reply->body).subscriptionId.value;
+}
+
+WebSocketContext::~WebSocketContext() {
+  try {
+    LUMO_NotificationUnsubscribeRoutedMessage message(subscriptionId);
+    client.PublishFarewell(message);
+  } catch (const std::exception&) {
+    // The queue goes with the client, so whatever the service still pushes reaches nobody.
+  }
+}
+
+}  // namespace Quorvale::LUMO

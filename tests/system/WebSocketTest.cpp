@@ -1,0 +1,41 @@
+#include "system/PluginFixture.h"
+
+namespace Quorvale::Testing {
+namespace {
+
+using WebSocket = PluginFixture;
+
+TEST_F(WebSocket, GetsEveryPushThatParsesAndUnsubscribesWhenItCloses) {
+  StartPlugin();
+  {
+    const FakeSocket socket(*plugin);
+    const WireMessage subscription = services->Take("Subscribed");
+    EXPECT_EQ(subscription.body, R"({"component":"Federation"})");
+    EXPECT_THAT(subscription.Header("ReplyTo"), StartsWith("LUMOServer_fed_ws_receive_"));
+
+    for (const char* push : {R"({"json":"{\"id\":1}"})", R"({"json":{}})", "{}", R"({"json":"end"})"})
+      Push(subscription, push);
+    EXPECT_TRUE(Eventually([&] { return socket.Messages().size() == 3; }));
+    EXPECT_THAT(socket.Messages(), ElementsAre(R"({"id":1})", "", "end"));
+  }
+  EXPECT_EQ(services->Take("Unsubscribe").body, R"({"subscriptionId":"S"})");
+}
+
+TEST_F(WebSocket, AnotherHandlerOrARefusedSubscriptionGivesNoContext) {
+  StartPlugin();
+  for (const char* name : {"websocket", "WebSocket "}) {
+    const FakeSocket socket(*plugin, name);
+    EXPECT_FALSE(socket.context || socket.closeHandler) << name;
+  }
+  const std::pair<const char*, Headers> replies[] = {{"{}", kServiceError}, {R"({"subscriptionId":1})", {}}};
+  for (const auto& reply : replies) {
+    services->On("SubscribeRequest", [reply](BarePeer& service, const WireMessage& request) {
+      service.Reply(request, reply.first, reply.second);
+    });
+    const FakeSocket socket(*plugin);
+    EXPECT_TRUE(!socket.context && socket.closeHandler) << reply.first;
+  }
+}
+
+}  // namespace
+}  // namespace Quorvale::Testing
