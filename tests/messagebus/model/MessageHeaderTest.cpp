@@ -10,6 +10,12 @@ namespace {
 
 using namespace Bus;
 
+class Note : public RoutedMessage {
+ public:
+  Note() : RoutedMessage("N", kJsonContentType, "S") {}
+  MessageBody Serialize() const override { return {}; }
+};
+
 TEST(MessageHeader, ANewOneIsRoutedAndIdentifiedOnce) {
   MessageHeader header("N", kJsonContentType, "S");
   const std::string id = header.GetMessageId();
@@ -23,6 +29,43 @@ TEST(MessageHeader, ANewOneIsRoutedAndIdentifiedOnce) {
   EXPECT_EQ(header.ToString(),
             "Id=" + id.substr(0, 8) + " | Type=N | Routing=Corvane.S.N | Origin=O | Corr=01234567 | ");
   EXPECT_EQ(MessageHeader("N", "", "").routingKey, "Corvane.N");
+}
+
+TEST(MessageHeader, KeepsAnIdentifierOnceSetAndReplacesAnEmptyOne) {
+  MessageHeader header;
+  EXPECT_EQ(header.ToString(), "Id= | Type= | Routing= | Origin= | Corr= | ");
+  header.SetMessageId("abc");
+  header.Finalize();
+  EXPECT_EQ(header.GetMessageId() + ' ' + header.correlationId, "abc abc");
+  header.SetMessageId("");
+  header.Finalize();
+  EXPECT_EQ(header.GetMessageId().size(), 36U);
+  EXPECT_EQ(header.correlationId, "abc");
+}
+
+TEST(MessageHeader, ABooleanIsReadInFourSpellingsAndWrittenInTwo) {
+  const std::pair<const char*, bool> cases[] = {{"true", true}, {"True", true},  {"TRUE", true}, {"1", true},
+                                                {"yes", false}, {"tRUE", false}, {"", false},    {"0", false}};
+  for (const auto& [text, expected] : cases) {
+    Note message;
+    message.GetHeader().Set("IgnoreResponse", text);
+    EXPECT_EQ(message.GetHeader().GetIgnoreResponse(), expected) << text;
+    EXPECT_EQ(message.GetHeaderBool("IgnoreResponse"), expected) << text;
+  }
+
+  Note message;
+  EXPECT_EQ(message.GetHeader().Get("IgnoreResponse"), "true");
+  EXPECT_FALSE(message.GetHeaderBool("Flag"));
+  message.SetHeaderBool("Flag", true);
+  message.SetHeaderBool("Other", false);
+  EXPECT_EQ(message.GetHeader().Get("Flag") + message.GetHeader().Get("Other"), "TrueFalse");
+  EXPECT_TRUE(message.GetHeaderBool("Flag"));
+  message.GetHeader().SetIgnoreResponse(false);
+  EXPECT_FALSE(message.GetHeader().headers.contains("IgnoreResponse"));
+
+  message.GetHeader().Set("Empty", "");
+  EXPECT_EQ(message.GetOptionalHeader("Empty"), OptionalString(""));
+  EXPECT_FALSE(message.GetOptionalHeader("Absent").hasValue);
 }
 
 TEST(MessageHeader, AnErrorTravelsInItsHeaders) {
@@ -57,6 +100,19 @@ TEST(GenericResponse, GoesBackToTheRequesterAndEscapesTheName) {
   EXPECT_EQ(response.GetHeader().routingKey, "Corvane.Q.GenericResponse");
   EXPECT_EQ(response.GetCorrelationId(), request.correlationId);
   EXPECT_EQ(response.Serialize().ToString(), R"({"RequestName":"R\",\"x\":\""})");
+  EXPECT_FALSE(response.GetHeader().HasError());
+
+  const MessageError error{ErrorCodeRegistry::Register("C", "Failed", "message"), "", {}, true};
+  GenericResponse failure(GenericMessage(MessageHeader("R", kJsonContentType, "S"), nullptr, 0), error);
+  EXPECT_EQ(failure.GetHeader().routingKey, "Corvane.GenericResponse");
+  EXPECT_EQ(failure.GetHeader().Get("ErrorCode"), "C.Failed");
+  EXPECT_EQ(failure.Serialize().length, 19U);
+}
+
+TEST(GenericMessage, KeepsEveryByteOfItsBody) {
+  EXPECT_EQ(GenericMessage(MessageHeader(), nullptr, 0).body.ToString(), "");
+  const char bytes[] = {'a', '\0', 'b'};
+  EXPECT_EQ(GenericMessage(MessageHeader(), bytes, sizeof bytes).body.ToString(), std::string(bytes, sizeof bytes));
 }
 
 }  // namespace
