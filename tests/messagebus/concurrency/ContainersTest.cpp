@@ -31,6 +31,20 @@ TEST(SharedQueue, AnErrorComesAfterTheItemsAndOnlyOnce) {
   EXPECT_TRUE(queue.Pop(0ms, item) && item == 2);
   EXPECT_EQ(FailureOf([&] { queue.Pop(0ms, item); }), "-251015 broken");
   EXPECT_FALSE(queue.Pop(0ms, item));
+  queue.SetError("");
+  EXPECT_EQ(FailureOf([&] { queue.Pop(0ms, item); }), "-251015 ");
+}
+
+TEST(SharedQueue, AWaitingPopperWakesAtThePushNotAtItsTimeOut) {
+  SharedQueue<int> queue;
+  auto popped = std::async(std::launch::async, [&] {
+    int item = 0;
+    return queue.Pop(1h, item) ? item : 0;
+  });
+  std::this_thread::sleep_for(20ms);  // Most likely the popper waits by now; if not, the test proves less.
+  queue.TryPush(7);
+  ASSERT_EQ(popped.wait_for(kPatience), std::future_status::ready);
+  EXPECT_EQ(popped.get(), 7);
 }
 
 TEST(BlockingCollection, ConcurrentTakersGetEveryItemOnceAndInOrder) {
