@@ -148,6 +148,22 @@ TEST_F(Messaging, ACorrelationCallbackComesBeforeTheNamesAndOnlyOnceOrIsPurged) 
   EXPECT_TRUE(logger->Gets("UnhandledMessage: Purged CorrelationIdCallback for stale"));
 }
 
+TEST_F(Messaging, AWaiterGetsEveryMessageWithItsIdBeforeAnyCallback) {
+  MessageSubscriber subscriber(builder);
+  subscriber.RegisterMessageNameCallback("Name", inbox);
+  const auto waiter = std::make_shared<ReplyQueue>();
+  subscriber.waiters.AddIfAbsent("waited", {waiter});
+  for (const char* body : {"first", "second"}) peer.Send(builder.queueName, "Name", body, {}, "waited");
+  peer.Send(builder.queueName, "Name", "third", {}, "other");
+
+  EXPECT_EQ(inbox->Take()->body.View(), "third");
+  for (const char* body : {"first", "second"}) {
+    std::shared_ptr<GenericMessage> reply;
+    ASSERT_TRUE(waiter->Pop(0ms, reply));
+    EXPECT_EQ(reply->body.View(), body);
+  }
+}
+
 TEST_F(Messaging, AMessageThatNothingTakesIsReported) {
   MessageSubscriber subscriber(builder);
   peer.Send(builder.queueName, "Stray", "");
