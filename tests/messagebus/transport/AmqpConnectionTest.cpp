@@ -2,6 +2,7 @@
 
 #include "messagebus/transport/AmqpConsumerConnection.h"
 #include "messagebus/transport/ConnectPolicy.h"
+#include "messagebus/transport/WireFormat.h"
 #include "support/BusFixture.h"
 #include "support/Relay.h"
 
@@ -201,6 +202,52 @@ TEST_F(Connection, ABacklogThatNobodyDrainsStaysWithTheBroker) {
   ASSERT_TRUE(Eventually([&] { return channel->IsBackedUp(); }));
   EXPECT_FALSE(Eventually([&] { return relay.ForwardedBytes() > (kSent - 20) * kMiB; }, 2s));
   for (std::size_t count = 0; count < kSent; ++count) ASSERT_TRUE(channel->PopEnvelope(kPatience));
+}
+
+TEST_F(Connection, ConsumingRunsFromTheFirstStartUntilEveryStartHasItsStop) {
+  const auto manager = NewManager(relay.Port());
+  const auto channel = manager->CreateConsumerChannel();
+  EXPECT_EQ(relay.AcceptedCount(), 1) << "the consumer connection alone";
+  const std::string queue = MakeShortId();
+  manager->DeclareQueue(*channel, queue, false, true);
+  manager->BindQueue(*channel, queue, {queue, "#"}, true);
+  AmqpConsumerConnection& connection = manager->GetConsumerConnection();
+  BarePeer peer(broker);
+  const auto received = [&](std::chrono::milliseconds timeout) {
+    const Envelope envelope = channel->PopEnvelope(timeout);
+    return envelope ? std::string(ToView(envelope->message.body)) : "nothing";
+  };
+
+  peer.Send(queue, "Name", "first");
+  EXPECT_EQ(received(500ms), "nothing") << "no thread reads before the first start";
+  connection.StartConsuming();
+  connection.StartConsuming();
+  connection.StopConsuming();
+  EXPECT_EQ(received(kPatience), "first");
+
+  connection.StopConsuming();
+  peer.Send(queue, "Name", "second");
+  EXPECT_EQ(received(500ms), "nothing");
+  connection.StopConsuming();
+  connection.StartConsuming();
+  EXPECT_EQ(received(kPatience), "second") << "a stop too many counts for nothing";
+  connection.StopConsuming();
+}
+
+TEST_F(Connection, EveryChannelOfTheConsumerConnectionHearsOfAReturnedMessage) {
+  const auto manager = NewManager();
+  const std::vector channels{manager->CreateConsumerChannel(), manager->CreateConsumerChannel()};
+  TextMessage message("Nobody", "Name");
+  manager->Publish(*manager->CreatePublisherChannel(), message.GetHeader(), message.Serialize(), true);
+  for (const auto& channel : channels) {
+    ResetEvent notice;
+    ASSERT_TRUE(Eventually([&] { return channel->TryPopReturn(notice); })) << "channel " << channel->id;
+    EXPECT_EQ(notice.correlationId, message.GetCorrelationId());
+    EXPECT_EQ(notice.text,
+              "Publish failed:  The message with mandatory routing could not be delivered. Message type: Name, "
+              "correlation id: " +
+                  message.GetCorrelationId());
+  }
 }
 
 TEST_F(Connection, AManagerCanEndWhileNoticesComeBack) {
