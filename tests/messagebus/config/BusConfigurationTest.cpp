@@ -53,6 +53,36 @@ TEST_F(Configurations, AFileGivesEveryField) {
   EXPECT_TRUE(read.UseTls);
 }
 
+TEST(BusConfigurationRecord, TakesAConnectionTypeByItsExactNameOrAsAWholeNumber) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {R"("Client")", 3}, {"7", 7}, {"2.9", 2}, {"-2.9", -2}, {"1e300", -1}, {"null", 0},
+  };
+  for (const auto& [member, expected] : cases) {
+    JsonValue json;
+    ASSERT_TRUE(json.Parse((std::string(R"({"ConnectionType":)") + member + "}").c_str()));
+    BusConfiguration read;
+    ASSERT_TRUE(read.FromJson(json)) << member;
+    EXPECT_EQ(static_cast<std::int32_t>(read.ConnectionType.value), expected) << member;
+    EXPECT_EQ(read.ConnectionType.hasValue, std::string_view(member) != "null") << member;
+  }
+}
+
+TEST(BusConfigurationRecord, NullEmptiesItAndAnyOtherRootLeavesItAsItWas) {
+  BusConfiguration record;
+  record.Host = "kept";
+  record.Port = 5672;
+  for (const char* root : {"[]", R"("text")", "1", "true"}) {
+    JsonValue json;
+    ASSERT_TRUE(json.Parse(root));
+    EXPECT_FALSE(record.FromJson(json)) << root;
+    EXPECT_EQ(record.Host.value + std::to_string(record.Port), "kept5672") << root;
+  }
+  JsonValue null;
+  ASSERT_TRUE(null.Parse(" null\n"));
+  EXPECT_TRUE(record.FromJson(null));
+  EXPECT_TRUE(!record.Host.hasValue && record.Port == 0 && !record.UseTls && !record.ConnectionType.hasValue);
+}
+
 TEST_F(Configurations, OneBadFileFailsTheWholeLoad) {
   EXPECT_EQ(LoadFailure(), "-251011 No Corvane configurations found in directory: " + folder.string());
   Write("a.json", R"({"Id":"other"})");
@@ -80,11 +110,12 @@ TEST_F(Configurations, ACompleteEnvironmentComesBeforeTheMaster) {
   SetLocalBroker("5672");
   EXPECT_EQ(Load().Host.value + Load().ExchangeName.value + Load().User.value + Load().Password.value,
             "HOSTEXCHANGEUSERPASSWORD");
-  EXPECT_FALSE(Load().UseTls);
+  EXPECT_FALSE(Load().UseTls || Load().CertPath.hasValue || Load().TlsServerName.hasValue);
   Machine::SetVariable(Variable("CERT"), "inline");
   EXPECT_EQ(LoadFailure(), "-251004 Passing a TLS certificate via the environment is not supported on Windows");
   Machine::SetVariable(Variable("CERT_PATH"), "ca.pem");
-  EXPECT_TRUE(Load().UseTls && Load().CertPath.value == "ca.pem");
+  const BusConfiguration tls = Load();
+  EXPECT_TRUE(tls.UseTls && tls.CertPath.value == "ca.pem" && tls.TlsServerName.value == "HOST");
 }
 
 TEST_F(Configurations, ChangesAreSeenEveryFiveSecondsAndAFailedLoadIsTriedAgain) {
