@@ -1,3 +1,6 @@
+#include <fstream>
+#include <sstream>
+
 #include "messagebus/tls/AutoCert.h"
 #include "support/BusFixture.h"
 
@@ -55,6 +58,22 @@ TEST_F(Tls, AnUnreadableCertificateSaysWhy) {
   EXPECT_THAT(FailureOf([&] { certificate.Load(WriteFile(path, "")); }),
               StartsWith(failure + "'. PEM read failed. OpenSSL error "));
   EXPECT_EQ(FailureOf([&] { certificate.GetNotAfter(); }), "-251036 Auto cert not initialized.");
+}
+
+TEST_F(Tls, TheFirstCertificateOfAFileGivesTheValidityWindow) {
+  const auto read = [this](const char* name) {
+    std::ostringstream text;
+    text << std::ifstream(broker.folder / name).rdbuf();
+    return text.str();
+  };
+  AutoCert certificate;
+  certificate.Load(WriteFile(machine.scratch.path / "both.pem", read("expired-ca.pem") + read("ca.pem")));
+  const DateTime now = UtcNowInWholeSeconds();
+  EXPECT_LT(certificate.GetNotAfter(), now);
+
+  certificate.Load(broker.folder / "ca.pem");
+  EXPECT_LE(certificate.GetNotBefore(), now);
+  EXPECT_GT(certificate.GetNotAfter(), now);
 }
 
 TEST(Asn1Time, ReadsBothFormsAndStaysWithinTheText) {
