@@ -26,14 +26,15 @@ std::int32_t RequestHandler::Handle() {
 }
 
 std::int32_t RequestHandler::Serve() {
-  const MethodTableEntry* method = FindMethod(OptionalString(request.GetOperationName()).value);
-  if (method == nullptr) return HttpStatus::kInternalError;
-
   FederationCall call;
   call.url = GetRequestUrl(request);
+  const std::string operationName = OptionalString(request.GetOperationName()).value;
   call.environmentId = GetRequestParameter(request, "fed_uuid");
   call.user = GetRequestUser(request);
   call.httpMethod = GetRequestHttpMethod(request);
+
+  const MethodTableEntry* method = FindMethod(operationName);
+  if (method == nullptr) return HttpStatus::kInternalError;
 
   std::string fileId;
   const std::optional<HttpResult> upload = method->upload ? HandleUpload(fileId) : std::nullopt;
