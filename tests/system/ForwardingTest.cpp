@@ -1,4 +1,5 @@
 #include <cctype>
+#include <set>
 
 #include "system/PluginFixture.h"
 
@@ -21,7 +22,7 @@ class Forwarding : public PluginFixture {
   WireMessage forwarded;
 };
 
-TEST_F(Forwarding, EveryOperationReachesItsServiceWithItsParameters) {
+TEST_F(Forwarding, EveryOperationReachesItsServiceWithItsParametersAndItsBody) {
   using Names = std::vector<std::string>;
   const std::string agent = "LUMO_VNNodeAgentService";
   const std::string configuration = "LUMO_Configuration";
@@ -45,11 +46,16 @@ TEST_F(Forwarding, EveryOperationReachesItsServiceWithItsParameters) {
       {"LUMO_Notification", R"({"fed_uuid":"F","limit":"l","offset":"o"})", {"getNotifications"}},
       {"LUMO_Notification", R"({"delete_all":"d","fed_uuid":"F","notification_ids":"n"})", {"deleteNotifications"}},
   };
+  // The body that passes every schema, and one that no schema lets through.
+  const std::set<std::string> checked{"addFederation",          "updateFederation",           "exportClientSettings",
+                                      "updateASAMSettings",     "updateRemoteAccessSettings", "updateHierarchySettings",
+                                      "updateWebAccessSettings"};
+  const std::string valid = R"({"name":"n","serverparameters":"s","hierarchytype":"EHIERARCHYYEARMONTH"})";
   StartPlugin();
   for (const auto& [service, parameters, names] : groups) {
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
-      FakeRequest request(name, R"({"name":"n","serverparameters":"s","hierarchytype":"EHIERARCHYYEARMONTH"})");
+      FakeRequest request(name, checked.contains(name) ? valid : "not JSON");
       request.parameters = {
           {"fed_uuid", "F"}, {"update", "u"}, {"expand", "e"},     {"optimize_custom_properties", "p"},
           {"limit", "l"},    {"offset", "o"}, {"delete_all", "d"}, {"notification_ids", "n"}};
@@ -58,6 +64,7 @@ TEST_F(Forwarding, EveryOperationReachesItsServiceWithItsParameters) {
       EXPECT_EQ(MemberOf(forwarded.body, "operationId"), static_cast<char>(std::toupper(name[0])) + name.substr(1));
       EXPECT_EQ(MemberOf(forwarded.body, "webParameters"), parameters);
       EXPECT_EQ(MemberOf(forwarded.body, "environmentId"), "F");
+      EXPECT_EQ(MemberOf(forwarded.body, "json"), request.body);
     }
   }
 }
@@ -90,7 +97,9 @@ TEST_F(Forwarding, ABodyThatBreaksItsSchemaOrAnUnknownOperationIsNotForwarded) {
   StartPlugin();
   services->On("FederationWebServiceRequest", nullptr);
   for (const auto& [operation, body, message] : cases) EXPECT_EQ(Run(operation, body), ErrorOutcome(400, message));
-  for (const char* name : {"Ping", "pin", "pings", ""}) EXPECT_EQ(Run(name), "500  ") << name;
+  for (const char* name : {"Ping", "getfederation", "pin", "pings", "getFederationRuntimeStatusX", ""}) {
+    EXPECT_EQ(Run(name), "500  ") << name;
+  }
   EXPECT_EQ(services->CountWaiting("FederationWebServiceRequest"), 0U);
 }
 
@@ -121,6 +130,9 @@ TEST_F(Forwarding, TheTimeOutIsReadForEveryRequestAndDoesNotWrap) {
   EXPECT_EQ(outcome.wait_for(200ms), std::future_status::timeout);
   peer->Reply(services->Take("FederationWebServiceRequest"), BackendAnswer(200, "late"));
   EXPECT_EQ(outcome.get(), "200 application/json late");
+
+  SetTimeout("0");
+  EXPECT_THAT(TimeOf([&] { EXPECT_EQ(Run("ping"), TimedOut()); }), testing::Lt(5s)) << "not the default of ten seconds";
 }
 
 TEST_F(Forwarding, NothingThatTheHostThrowsComesBackOutAndTheStatusIs500) {
