@@ -1,3 +1,5 @@
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+
 #include "messagebus/model/GenericMessage.h"
 #include "messagelibrary/FileIngestionMessages.h"
 #include "messagelibrary/NotificationMessages.h"
@@ -19,6 +21,7 @@ using Cases = std::initializer_list<std::pair<std::string, std::string>>;
 std::string Sent(Bus::MessageBase&& message) {
   const Bus::MessageHeader& header = message.GetHeader();
   EXPECT_TRUE(header.routingKey.ends_with('.' + header.type));
+  EXPECT_EQ(header.contentType, "application/json");
   return header.routingKey + (header.GetIgnoreResponse() ? " one-way " : " ") + message.Serialize().ToString();
 }
 
@@ -50,18 +53,44 @@ TEST(Messages, WhatIsSentHasItsExactRouteAndBody) {
       Sent(LUMO_VNNodeAgentServiceFederationWebServiceRequest({}, {}, {}, VNNodeAgentServiceOperation{9}, {}, {}, {})),
       "Corvane.LUMO_VNNodeAgentService.LUMO_VNNodeAgentServiceFederationWebServiceRequest "
       R"({"url":null,"httpMethod":null,"webParameters":null,"operationId":"","environmentId":null,"json":null,"user":null})");
+  EXPECT_EQ(Sent(LUMO_VNNodeAgentServiceFederationWebServiceRequest(
+                "", "", StringMap(), VNNodeAgentServiceOperation::Ping, "", "q\"\\\n\x01\x7f/\xc3\xa9", "")),
+            "Corvane.LUMO_VNNodeAgentService.LUMO_VNNodeAgentServiceFederationWebServiceRequest "
+            R"({"url":"","httpMethod":"","webParameters":{},"operationId":"Ping","environmentId":"",)"
+            R"("json":"q\"\\\n\u0001\u007f/é","user":""})");
+  EXPECT_THAT(
+      Sent(LUMO_NotificationFederationWebServiceRequest("U", "GET", StringMap{{"a", "1"}, {"b", {}}},
+                                                        NotificationOperation::DeleteNotifications, "", "", "")),
+      testing::AnyOf(HasSubstr(R"("webParameters":{"a":"1","b":null},"operationId":"DeleteNotifications")"),
+                     HasSubstr(R"("webParameters":{"b":null,"a":"1"},"operationId":"DeleteNotifications")")));
+  EXPECT_EQ(ConfigurationOperationToString(ConfigurationOperation{20}) + '|' +
+                ConfigurationOperationToString(ConfigurationOperation{21}) + '|' +
+                VNNodeAgentServiceOperationToString(VNNodeAgentServiceOperation{-1}) + '|' +
+                VNNodeAgentServiceOperationToString({}) + '|' + ConfigurationOperationToJson({}),
+            "DiscardChanges||||null");
   EXPECT_EQ(Sent(LUMO_NotificationSubscribeRequest(NotificationComponent::Kestova)),
             R"(Corvane.LUMO_Notification.LUMO_NotificationSubscribeRequest {"component":"Kestova"})");
   EXPECT_EQ(NotificationComponentToJson({}) + NotificationComponentToJson(NotificationComponent{-1}), "null\"\"");
+  EXPECT_EQ(Sent(LUMO_NotificationSubscribeRequest({})) + ' ' +
+                Sent(LUMO_NotificationSubscribeRequest(NotificationComponent{6})),
+            R"(Corvane.LUMO_Notification.LUMO_NotificationSubscribeRequest {"component":null} )"
+            R"(Corvane.LUMO_Notification.LUMO_NotificationSubscribeRequest {"component":""})");
+  EXPECT_EQ(Sent(LUMO_NotificationUnsubscribeRoutedMessage({})),
+            R"(Corvane.LUMO_Notification.LUMO_NotificationUnsubscribeRoutedMessage one-way {"subscriptionId":null})");
   EXPECT_EQ(Sent(LUMO_NotificationUnsubscribeRoutedMessage("a\"b")),
             R"(Corvane.LUMO_Notification.LUMO_NotificationUnsubscribeRoutedMessage one-way {"subscriptionId":"a\"b"})");
 
+  EXPECT_EQ(Sent(FileSendRequest({}, false, {})),
+            R"(Corvane.FileIngestion.FileSendRequest {"properties":null,"notifyComplete":false,"id":null})");
   EXPECT_EQ(Sent(FileSendRequest(StringMap(), true, "x")),
             R"(Corvane.FileIngestion.FileSendRequest {"properties":{},"notifyComplete":true,"id":"x"})");
   EXPECT_EQ(Sent(FileReceiveRequest("F", 5)),
             R"(Corvane.FileIngestion.FileReceiveRequest {"id":"F","maxPacketSize":5})");
   EXPECT_EQ(Sent(FileDeleteRoutedMessage(StringList{"F"})),
             R"(Corvane.FileIngestion.FileDeleteRoutedMessage one-way {"ids":["F"]})");
+  EXPECT_EQ(Sent(FileDeleteRoutedMessage({})) + ' ' + Sent(FileDeleteRoutedMessage(StringList())),
+            R"(Corvane.FileIngestion.FileDeleteRoutedMessage one-way {"ids":null} )"
+            R"(Corvane.FileIngestion.FileDeleteRoutedMessage one-way {"ids":[]})");
   EXPECT_EQ(
       Sent(FileReceivePacketAcknowledgmentRoutedMessage(From("Q"), "R", true)),
       R"(Corvane.Q.FileReceivePacketAcknowledgmentRoutedMessage one-way {"receiveId":"R","stopSendingPackets":true})");
@@ -70,6 +99,12 @@ TEST(Messages, WhatIsSentHasItsExactRouteAndBody) {
             "Corvane.TraceLogger.TraceLoggerBroadcastTracePointsRoutedMessage one-way {}");
   EXPECT_EQ(Sent(TraceLoggerRegisterTracePointRoutedMessage("A.B")),
             R"(Corvane.TraceLogger.TraceLoggerRegisterTracePointRoutedMessage one-way {"tracePointName":"A.B"})");
+  EXPECT_EQ(Sent(TraceLoggerRegisterTracePointRoutedMessage({})) + ' ' +
+                Sent(TraceLoggerStoreEntriesRoutedMessage(TraceLogEntries())) + ' ' +
+                Sent(TraceLoggerStoreEntriesRoutedMessage({})),
+            R"(Corvane.TraceLogger.TraceLoggerRegisterTracePointRoutedMessage one-way {"tracePointName":null} )"
+            R"(Corvane.TraceLogger.TraceLoggerStoreEntriesRoutedMessage one-way {"entries":[]} )"
+            R"(Corvane.TraceLogger.TraceLoggerStoreEntriesRoutedMessage one-way {"entries":null})");
   const TraceLogEntry entry{"M", DateTimeFromUnixTime(1500us), {}, "a\nb", TraceLogEntryType::ERROR, true};
   EXPECT_EQ(Sent(TraceLoggerStoreEntriesRoutedMessage(TraceLogEntries{entry, {}})),
             R"(Corvane.TraceLogger.TraceLoggerStoreEntriesRoutedMessage one-way {"entries":[{"moduleName":"M",)"
@@ -81,6 +116,17 @@ TEST(Messages, AResponseIsReadMemberByMemberAndNamesWhatFailed) {
   const std::string notJson = "-251005 Failed to parse: LUMO_NotificationFederationWebServiceResponse";
   ExpectParsed<LUMO_NotificationFederationWebServiceResponse>({
       {R"( {"json":"{\"x\":1}","httpStatusCode":"404","other":[]} )", R"({"httpStatusCode":404,"json":"{\"x\":1}"})"},
+      {" \t\r\n{\"httpStatusCode\":200.0}\r\n\t ", R"({"httpStatusCode":200,"json":null})"},
+      {R"({"httpStatusCode":2e2})", R"({"httpStatusCode":200,"json":null})"},
+      {R"({"httpStatusCode":2147483647})", R"({"httpStatusCode":2147483647,"json":null})"},
+      {R"({"httpStatusCode":-1})", R"({"httpStatusCode":-1,"json":null})"},
+      {R"({"httpStatusCode":null})", "-251005 Failed to parse: httpStatusCode"},
+      {R"({"httpStatusCode":200.5})", "-251005 Failed to parse: httpStatusCode"},
+      {R"({"httpStatusCode":2147483648})", "-251005 Failed to parse: httpStatusCode"},
+      {R"({"httpStatusCode":true})", "-251005 Failed to parse: httpStatusCode"},
+      {R"({"httpStatusCode":200,"json":{"x":1}})", "-251005 Failed to parse: json"},
+      {R"("text")", empty},
+      {"5", empty},
       {R"({"JSON":"x"})", empty},
       {"[1]", empty},
       {"null", empty},
@@ -89,13 +135,25 @@ TEST(Messages, AResponseIsReadMemberByMemberAndNamesWhatFailed) {
       {R"({"json":{}})", "-251005 Failed to parse: json"},
       {"", notJson},
       {"{} {}", notJson},
+      {"{}x", notJson},
   });
   ExpectParsed<LUMO_NotificationSubscribeResponse>(
       {{R"({"subscriptionId":"a"})", R"({"subscriptionId":"a"})"},
+       {R"({"SubscriptionId":"a","subscriptionId":null})", R"({"subscriptionId":null})"},
+       {R"({"subscriptionId":42})", "-251005 Failed to parse: subscriptionId"},
        {"{", "-251005 Failed to parse: LUMO_NotificationSubscribeResponse"}});
-  ExpectParsed<FileSendResponse>({{"[]", R"({"id":null})"}, {"id", "-251005 Failed to parse: FileSendResponse"}});
+  ExpectParsed<LUMO_NotificationWebSocketCommunicatorRoutedMessage>(
+      {{R"({"json":"{\"id\":1}"})", R"({"json":"{\"id\":1}"})"},
+       {"[1,2]", R"({"json":null})"},
+       {R"({"json":{"id":1}})", "-251005 Failed to parse: json"},
+       {"", "-251005 Failed to parse: LUMO_NotificationWebSocketCommunicatorRoutedMessage"}});
+  ExpectParsed<FileSendResponse>({{"[]", R"({"id":null})"},
+                                  {R"({"id":1})", "-251005 Failed to parse: id"},
+                                  {"id", "-251005 Failed to parse: FileSendResponse"}});
   ExpectParsed<FileReceiveCompleteRoutedMessage>(
-      {{R"({"packetNumber":"7","id":"F","receiveId":"R"})", R"({"receiveId":"R","id":"F","packetNumber":7})"}});
+      {{R"({"packetNumber":"7","id":"F","receiveId":"R"})", R"({"receiveId":"R","id":"F","packetNumber":7})"},
+       {R"({"packetNumber":1.5})", "-251005 Failed to parse: packetNumber"},
+       {R"({"id":true})", "-251005 Failed to parse: id"}});
 }
 
 TEST(Messages, FileMetadataFailsAsAWholeWithItsOwnCode) {
@@ -105,7 +163,11 @@ TEST(Messages, FileMetadataFailsAsAWholeWithItsOwnCode) {
   ExpectParsed<FileReceiveResponse>({
       {full, full},
       {R"({"metadata":null})", R"({"receiveId":null,"metadata":null})"},
+      {R"({"metadata":{"created":"0001-01-01T00:00:00Z","size":5,"size64":5000000000}})",
+       R"({"receiveId":null,"metadata":{"id":null,"size":5,"created":"0001-01-01T00:00:00","serviceGroup":null,)"
+       R"("workspace":null,"properties":null,"size64":5000000000,"metaDataRevision":0}})"},
       {R"({"metadata":5})", "-251004 Failed to parse: metadata"},
+      {R"({"metadata":{"size":"x"}})", "-251004 Failed to parse: metadata"},
       {R"({"metadata":{"created":null}})", "-251004 Failed to parse: metadata"},
       {R"({"receiveId":2,"metadata":5})", "-251005 Failed to parse: receiveId"},
   });
@@ -116,6 +178,8 @@ TEST(Messages, ASnapshotHoldsSettingsAndNulls) {
       {R"({"settings":[{"name":"x","exceptions":["p",null]},null]})",
        R"({"settings":[{"name":"x","enabled":false,"exceptions":["p",null],"times":null},null]})"},
       {"{}", R"({"settings":null})"},
+      {R"({"settings":null})", R"({"settings":null})"},
+      {R"({"settings":5})", "-251005 Failed to parse: settings"},
       {R"({"settings":[{"enabled":null}]})", "-251005 Failed to parse: settings"},
       {R"({"settings":[1]})", "-251005 Failed to parse: settings"},
       {"no", "-251005 Failed to parse: TraceLoggerSnapshotBroadcast"},
@@ -136,8 +200,34 @@ TEST(Messages, PacketsCarryTheirFieldsInHeadersAndShareTheirPayload) {
   EXPECT_EQ(received.payload.data, payload.data);
   EXPECT_THAT(received.GetHeader().headers, ElementsAre(Pair("IsLastPacket", "False"), Pair("PacketNumber", "5"),
                                                         Pair("ReceiveId", ""), Pair("SendAcknowledgment", "True")));
-  header.Set("PacketNumber", "2147483648");
-  EXPECT_THROW(FileReceivePacketRoutedMessage(header, payload), std::bad_cast);
+  for (const char* number : {"2147483648", "12a", " 1"}) {
+    header.Set("PacketNumber", number);
+    EXPECT_THROW(FileReceivePacketRoutedMessage(header, payload), boost::bad_lexical_cast) << number;
+  }
+  header.Set("PacketNumber", "-5");
+  EXPECT_EQ(FileReceivePacketRoutedMessage(header, payload).packetNumber, -5);
+
+  const FileReceivePacketRoutedMessage bare(Bus::MessageHeader(), Bus::MessageBody("not JSON"));
+  EXPECT_EQ(std::tuple(bare.receiveId.hasValue, bare.id.hasValue, bare.packetNumber, bare.isLastPacket,
+                       bare.sendAcknowledgment, bare.payload.ToString()),
+            std::tuple(false, false, 0, false, false, "not JSON"));
+  FilePacketRoutedMessage unanswerable(From(""), {}, 0, false, Bus::MessageBody());
+  EXPECT_EQ(unanswerable.GetHeader().routingKey, "Corvane.FilePacketRoutedMessage");
+  EXPECT_EQ(unanswerable.Serialize().length, 0U);
+}
+
+TEST(Messages, AParsedMessageKeepsItsHeaderAsItArrived) {
+  Bus::MessageHeader arrived("SomeOtherName", "text/plain", "Q");
+  arrived.Set("Custom", "x");
+  const auto headerOf = [](Bus::MessageBase&& message) {
+    const Bus::MessageHeader& header = message.GetHeader();
+    return header.type + ' ' + header.contentType + ' ' + header.correlationId + ' ' + header.routingKey + ' ' +
+           std::to_string(header.headers.size()) + ' ' + header.Get("Custom");
+  };
+  const std::string expected = "SomeOtherName text/plain " + arrived.correlationId + " Corvane.Q.SomeOtherName " +
+                               std::to_string(arrived.headers.size()) + " x";
+  EXPECT_EQ(headerOf(LUMO_ConfigurationFederationWebServiceResponse(arrived, Bus::MessageBody("{}"))), expected);
+  EXPECT_EQ(headerOf(LUMO_NotificationWebSocketCommunicatorRoutedMessage(arrived, Bus::MessageBody("{}"))), expected);
 }
 
 }  // namespace

@@ -35,7 +35,11 @@ struct FakeBus : Bus::Interfaces::IPublishCallback, Bus::Interfaces::IRegisterBr
     if (now != State::Up) ++failures;
     if (now == State::Down) throw Bus::AmqpException("down", 0, 0);
     if (now == State::Odd) throw 1;
-    batches.TryPush(EntriesOf(message.Serialize().View()));
+    if (message.GetHeader().type == "TraceLoggerRegisterTracePointRoutedMessage") {
+      registrations.TryPush(message.Serialize().ToString());
+    } else {
+      batches.TryPush(EntriesOf(message.Serialize().View()));
+    }
   }
 
   std::vector<std::string> TakeEntries() {
@@ -51,6 +55,7 @@ struct FakeBus : Bus::Interfaces::IPublishCallback, Bus::Interfaces::IRegisterBr
   std::atomic<State> state = State::Up;
   std::atomic<int> failures = 0;
   Bus::SharedQueue<std::vector<std::string>> batches;
+  Bus::SharedQueue<std::string> registrations;
   std::shared_ptr<Bus::Interfaces::IBroadcastCallback> snapshots;
 };
 
@@ -102,6 +107,27 @@ TEST_F(Logging, AConstructorThatCannotPublishLeavesNothingBehind) {
   bus->state = FakeBus::State::Down;
   EXPECT_THROW(ProcessLogger("Q", bus, bus), Bus::AmqpException);
   bus->SendSnapshot(R"({"settings":[{"name":"A.X"}]})");
+}
+
+TEST_F(Logging, EachRegistrationIsAnnouncedAndOnlyASnapshotWithSettingsChangesTheState) {
+  const auto webService = process->CreateTraceLogger("S_WebService");
+  const Bus::TracePoint before = webService->RegisterTracePoint("RawMessages");
+  EXPECT_EQ(before.name, "S_WebService.RawMessages");
+  EXPECT_FALSE(before.enabled);
+
+  bus->SendSnapshot(R"({"settings":[{"name":"S_WebService.RawMessages","enabled":true}]})");
+  for (const char* changesNothing : {R"({"settings":[]})", R"({"settings":null})", "{}"}) {
+    bus->SendSnapshot(changesNothing);
+  }
+  EXPECT_THROW(bus->SendSnapshot(R"({"settings":[{"name":"S_WebService.RawMessages","enabled":1}]})"),
+               Bus::CorvaneException);
+  EXPECT_TRUE(webService->RegisterTracePoint("RawMessages").enabled);
+  EXPECT_FALSE(before.enabled) << "a copy keeps its state";
+
+  std::vector<std::string> announced;
+  for (std::string body; bus->registrations.Pop(0ms, body);) announced.push_back(body);
+  EXPECT_THAT(announced, ElementsAre(R"({"tracePointName":"S_WebService.RawMessages"})",
+                                     R"({"tracePointName":"S_WebService.RawMessages"})"));
 }
 
 TEST_F(Logging, ASnapshotsStateSurvivesARegistrationAtTheSameMoment) {
