@@ -137,6 +137,10 @@ TEST(Messages, AResponseIsReadMemberByMemberAndNamesWhatFailed) {
       {"{} {}", notJson},
       {"{}x", notJson},
   });
+  ExpectParsed<LUMO_VNNodeAgentServiceFederationWebServiceResponse>(
+      {{"", "-251005 Failed to parse: LUMO_VNNodeAgentServiceFederationWebServiceResponse"}});
+  ExpectParsed<LUMO_ConfigurationFederationWebServiceResponse>(
+      {{"", "-251005 Failed to parse: LUMO_ConfigurationFederationWebServiceResponse"}});
   ExpectParsed<LUMO_NotificationSubscribeResponse>(
       {{R"({"subscriptionId":"a"})", R"({"subscriptionId":"a"})"},
        {R"({"SubscriptionId":"a","subscriptionId":null})", R"({"subscriptionId":null})"},
@@ -153,7 +157,8 @@ TEST(Messages, AResponseIsReadMemberByMemberAndNamesWhatFailed) {
   ExpectParsed<FileReceiveCompleteRoutedMessage>(
       {{R"({"packetNumber":"7","id":"F","receiveId":"R"})", R"({"receiveId":"R","id":"F","packetNumber":7})"},
        {R"({"packetNumber":1.5})", "-251005 Failed to parse: packetNumber"},
-       {R"({"id":true})", "-251005 Failed to parse: id"}});
+       {R"({"id":true})", "-251005 Failed to parse: id"},
+       {"{", "-251005 Failed to parse: FileReceiveCompleteRoutedMessage"}});
 }
 
 TEST(Messages, FileMetadataFailsAsAWholeWithItsOwnCode) {
@@ -170,6 +175,7 @@ TEST(Messages, FileMetadataFailsAsAWholeWithItsOwnCode) {
       {R"({"metadata":{"size":"x"}})", "-251004 Failed to parse: metadata"},
       {R"({"metadata":{"created":null}})", "-251004 Failed to parse: metadata"},
       {R"({"receiveId":2,"metadata":5})", "-251005 Failed to parse: receiveId"},
+      {"", "-251005 Failed to parse: FileReceiveResponse"},
   });
 }
 

@@ -88,7 +88,13 @@ TEST_F(Logging, WhileTheBusIsDownTheOldestBatchesGiveWay) {
   bus->state = FakeBus::State::Up;
   process.reset();
 
-  const std::vector<std::string> entries = bus->TakeEntries();
+  std::vector<std::string> entries;
+  for (std::vector<std::string> batch; bus->batches.Pop(0ms, batch);) {
+    if (!batch.empty()) {
+      EXPECT_EQ(batch.size(), 500U) << "while a batch waits, only full buffers join it";
+    }
+    entries.insert(entries.end(), batch.begin(), batch.end());
+  }
   EXPECT_THAT(entries.size(), testing::AllOf(testing::Ge(49'500U), testing::Le(50'500U)));
   int expected = kLogged - static_cast<int>(entries.size());
   for (const std::string& entry : entries) ASSERT_EQ(entry, "INFO A " + std::to_string(expected++));
