@@ -1,3 +1,4 @@
+#include "support/Relay.h"
 #include "system/PluginFixture.h"
 
 namespace Quorvale::Testing {
@@ -35,6 +36,32 @@ TEST_F(WebSocket, AnotherHandlerOrARefusedSubscriptionGivesNoContext) {
     const FakeSocket socket(*plugin);
     EXPECT_TRUE(!socket.context && socket.closeHandler) << reply.first;
   }
+}
+
+TEST_F(WebSocket, ASubscriptionWithoutAnIdStaysOpenAndIsCancelledWithTheEmptyId) {
+  StartPlugin();
+  for (const char* reply : {"{}", R"({"subscriptionId":null})"}) {
+    services->On("SubscribeRequest", [reply](BarePeer& service, const WireMessage& request) {
+      service.Reply(request, reply);
+      service.Send(service.Name(), "Subscribed", request.body, request.headers);
+    });
+    {
+      const FakeSocket socket(*plugin);
+      ASSERT_TRUE(socket.context) << reply;
+      Push(services->Take("Subscribed"), R"({"json":"pushed"})");
+      EXPECT_TRUE(Eventually([&] { return !socket.Messages().empty(); })) << reply;
+    }
+    EXPECT_EQ(services->Take("Unsubscribe").body, R"({"subscriptionId":""})") << reply;
+  }
+}
+
+TEST_F(WebSocket, ABrokerThatCannotBeReachedGivesNoContextButAWrittenCloseHandler) {
+  Relay relay(broker.port);
+  relay.SetMode(Relay::Mode::HangUp);
+  StartPlugin(relay.Port());
+  const FakeSocket socket(*plugin);
+  EXPECT_TRUE(!socket.context && socket.closeHandler);
+  EXPECT_GT(relay.AcceptedCount(), 0);
 }
 
 }  // namespace
