@@ -14,7 +14,9 @@ constexpr std::int64_t kExactDoubleLimit = std::int64_t{1} << 53;
 
 bool Build(JsonValue& target, const char*& cursor);
 
+// A number that does not convert leaves the target None.
 bool BuildNumber(JsonValue& target, const JsonToken& token) {
+  target.Clear();
   if (token.isFloat) {
     double number = 0;
     if (!JsonParseDouble(token, number)) return false;

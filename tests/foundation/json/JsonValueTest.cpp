@@ -100,6 +100,10 @@ TEST(JsonReader, AFailedValidationLeavesTheTargetAndParseValueMovesTheCursor) {
   const char* cursor = " [1] rest";
   EXPECT_TRUE(value.ParseValue(cursor));
   EXPECT_STREQ(cursor, " rest");
+
+  const char* lenientNumber = "-.";
+  EXPECT_FALSE(value.ParseValue(lenientNumber));
+  EXPECT_EQ(value.GetType(), JsonType::None) << "a number that does not convert leaves nothing behind";
 }
 
 TEST(JsonReader, NestingEndsAt512Levels) {
