@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -111,6 +113,76 @@ TEST(JsonReader, NestingEndsAt512Levels) {
   EXPECT_EQ(Rewritten(nested(512)), nested(512));
   EXPECT_EQ(Rewritten(nested(513)), "failed");
   EXPECT_EQ(Rewritten(nested(1'000'000)), "failed");
+
+  const auto members = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t level = 0; level < depth; ++level) text += level % 2 == 0 ? "{\"a\":" : "[";
+    text += "1";
+    for (std::size_t level = depth; level > 0; --level) text += level % 2 == 1 ? "}" : "]";
+    return text;
+  };
+  EXPECT_EQ(Rewritten(members(512)), members(512));
+  EXPECT_EQ(Rewritten(members(513)), "failed");
+}
+
+TEST(JsonReader, AnyBytesGiveAValueOrFalse) {
+  const std::string sound =
+      R"({"a":[1,-2.5e3,true,false,null,"x\u00e9\ud83d\ude00\n\\"],"b":{"c":{},"d":[[]],"e":-0.5e-7}})";
+  ASSERT_NE(Rewritten(sound), "failed");
+  for (std::size_t length = 0; length < sound.size(); ++length) {
+    EXPECT_EQ(Rewritten(sound.substr(0, length)), "failed") << sound.substr(0, length);
+    const char* cursor = sound.c_str() + length;
+    JsonValue().ParseValue(cursor);
+  }
+
+  const std::string likely = "{}[]\",:\\u0123456789abcdefABCDEF-+.eE tfnrul\t\n\r";
+  std::mt19937 random(2);
+  for (int round = 0; round < 50'000; ++round) {
+    std::string text(random() % 24, '\0');
+    for (char& byte : text) {
+      byte = random() % 2 == 0 ? likely[random() % likely.size()] : static_cast<char>(random() % 255 + 1);
+    }
+    const std::string once = Rewritten(text);
+    if (once != "failed" && once.find("inf") == std::string::npos) {
+      EXPECT_EQ(Rewritten(once), once) << text;
+    }
+  }
+}
+
+// Nanoseconds per byte of reading the text and writing it again, the best of a few rounds of several MiB each.
+double CostPerByte(const std::string& text) {
+  constexpr std::size_t kBytesPerRound = std::size_t{2} << 20;
+  double best = std::numeric_limits<double>::infinity();
+  for (int round = 0; round < 3; ++round) {
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (; bytes < kBytesPerRound; bytes += text.size()) {
+      if (Rewritten(text) != text) ADD_FAILURE() << "the text does not survive a round";
+    }
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    best = std::min(best, spent.count() / static_cast<double>(bytes));
+  }
+  return best;
+}
+
+TEST(JsonReader, ReadingAndWritingCostTheSameByteForByteAtAnySizeOrDepth) {
+  const auto document = [](std::size_t size, std::size_t depth) {
+    std::string text(depth, '[');
+    for (int number = 0; text.size() < size; ++number) {
+      text += R"({"id":)" + std::to_string(number) +
+              R"(,"load":[0.25,-1500,18446744073709551615],"name":"member \"one\"\n","on":true},)";
+    }
+    text.pop_back();
+    return text.append(depth, ']');
+  };
+  constexpr std::size_t kSmall = std::size_t{16} << 10;
+  constexpr std::size_t kLarge = std::size_t{1} << 20;
+  // The members hold two levels more. A cost that grew with the size or the depth would grow here 64 or 510 times.
+  constexpr double kLimit = 4;
+
+  const double flat = CostPerByte(document(kSmall, 1));
+  EXPECT_LT(CostPerByte(document(kLarge, 1)), kLimit * flat);
+  EXPECT_LT(CostPerByte(document(kSmall, kJsonMaxDepth - 2)), kLimit * flat);
 }
 
 TEST(JsonReader, DamagedTextsFailOrGiveAValueThatSurvivesAnotherRound) {
@@ -141,6 +213,7 @@ TEST(JsonLocale, NumbersAndTimesIgnoreTheHostsLocale) {
   EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 
   EXPECT_EQ(Rewritten("[1.5,1234567]"), "[1.5,1234567]");
+  EXPECT_EQ(Rewritten("1" + std::string(100, '0') + ".0e-100"), "1") << "the whole number counts";
   EXPECT_EQ(Int32ToJson(-1234567), "-1234567");
   EXPECT_FALSE(StringToInt32("1.2"));
   EXPECT_EQ(DateTimeToString(DateTimeFromString("2019-11-28T10:05:03.25Z").value_or(DateTime())),

@@ -4,6 +4,7 @@
 #include "foundation/qv/tolk/SafeInteger.h"
 #include "foundation/qv/tolk/osdep/AnsiToWide.h"
 #include "foundation/qv/tolk/osdep/OSException.h"
+#include "foundation/qv/tolk/osdep/_GetCodePageID.h"
 #include "platform/CodePage.h"
 #include "support/Expectations.h"
 #include "support/TempFolder.h"
@@ -36,6 +37,34 @@ TEST(Tolk, ArithmeticAndCastsThrowInsteadOfWrapping) {
     EXPECT_STREQ(error.file, "src/foundation/qv/tolk/NumericCast.h");
     EXPECT_GT(error.line, 0U);
   }
+}
+
+TEST(Tolk, EveryThrowRecordsWhereItHappened) {
+  using Place = std::pair<std::string, std::uint32_t>;
+  const auto placeOf = [](const auto& action) {
+    try {
+      action();
+    } catch (const exception::Exception& error) {
+      return Place(error.file != nullptr ? error.file : "no file", error.line);
+    }
+    return Place("no failure", 0);
+  };
+  const Place add = placeOf([] { SafeInteger(0xFFFFFFFF).Add(1); });
+  const Place twice = placeOf([] { SafeInteger(0x80000000).Double(); });
+  EXPECT_EQ(add.first, "src/foundation/qv/tolk/SafeInteger.h");
+  EXPECT_EQ(twice.first, add.first);
+  EXPECT_NE(twice.second, add.second);
+  EXPECT_EQ(placeOf([] { osdep::_GetCodePageID("cp1252"); }).first, "src/foundation/qv/tolk/osdep/_GetCodePageID.h");
+  const std::string_view text = "abc";
+  EXPECT_EQ(placeOf([&] { osdep::AnsiToWide(text.data(), text.data() + text.size(), 12345U); }).first,
+            "src/foundation/qv/tolk/osdep/AnsiToWide.cpp");
+
+  const std::uint32_t line = __LINE__;
+  const osdep::WinError error(__FILE__, line);
+  const osdep::WinError copy = error;
+  EXPECT_EQ(Place(copy.file, copy.line), Place(__FILE__, line));
+  EXPECT_STREQ(copy.what(), error.what());
+  EXPECT_EQ(copy.nativeError(), error.nativeError());
 }
 
 TEST(Tolk, ConvertsTheThreeCodePages) {
