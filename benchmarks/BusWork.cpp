@@ -1,5 +1,7 @@
 #include "BusWork.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -214,6 +216,8 @@ double BusWork::TwoBareConnectionsMilliseconds() {
 
 double PeakMemoryGrowth(const std::function<void()>& action) {
   constexpr const char* kResetPeak = "5";
+  // Memory that earlier rounds freed, and the allocator kept, would otherwise hide what this one needs.
+  malloc_trim(0);
   Require(static_cast<bool>(std::ofstream("/proc/self/clear_refs") << kResetPeak << std::flush), "clear_refs");
   const double before = StatusInMiB("VmRSS:");
   action();
