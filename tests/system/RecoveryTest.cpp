@@ -251,8 +251,12 @@ TEST_F(BrokerRestart, RequestsAndAnOpenSocketWorkAgain) {
 
   Command("stop");
   Command("start");
-  StartServices();
-  EXPECT_TRUE(Resumes(8s));
+  // The services come back with the broker, so the time that they take to start counts too.
+  EXPECT_LE(TimeOf([&] {
+              StartServices();
+              Eventually([&] { return Serves(); });
+            }),
+            8s);
   EXPECT_TRUE(GetsPushes(socket, subscription, 8s));
 }
 
