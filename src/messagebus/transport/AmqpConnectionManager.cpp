@@ -148,12 +148,12 @@ std::vector<std::string> AmqpConnectionManager::TakeLog() {
 
 void AmqpConnectionManager::SetLastError(const std::exception& error) {
   const auto* own = dynamic_cast<const CorvaneException*>(&error);
-  lastError.Set(CorvaneException(error.what(), own != nullptr ? own->GetCode() : Failure::kGeneral));
+  lastError.Set(StoredError{error.what(), own != nullptr ? own->GetCode() : Failure::kGeneral});
 }
 
 bool AmqpConnectionManager::GetLastError(CorvaneException& error) const {
-  const std::optional<CorvaneException> stored = lastError.Get();
-  if (stored) error = *stored;
+  const std::optional<StoredError> stored = lastError.Get();
+  if (stored) error = CorvaneException(stored->text, stored->code);
   return stored.has_value();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -85,7 +86,13 @@ class AmqpConnectionManager {
   const AmqpConnectionSettings settings;
   std::stop_source shutdown;
   SharedQueue<std::string> logQueue;
-  Locked<std::optional<CorvaneException>> lastError;
+  // The text is kept apart from any exception object: copies of an exception may share its text's storage, which one
+  // thread would then free while another still reads it.
+  struct StoredError {
+    std::string text;
+    std::int32_t code;
+  };
+  Locked<std::optional<StoredError>> lastError;
 
   std::mutex creationLock;  // Guards the two owners, and is held while a new connection connects.
   std::unique_ptr<AmqpConsumerConnection> consumerConnection;
