@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "foundation/json/DateTime.h"
 #include "system/PluginFixture.h"
 
@@ -105,6 +107,26 @@ TEST_F(Upload, AFileThatCannotBeHandedOverFailsTheRequestAndForwardsNothing) {
   EXPECT_EQ(outcomeOf([&](auto&) { AcceptAnnouncement(); }), TimedOut());
   EXPECT_EQ(silence.get(), Unexpected("The file service did not respond."));
   EXPECT_EQ(services->CountWaiting("FederationWebServiceRequest"), 0U);
+}
+
+TEST_F(Upload, AFileServiceWithAQueueNameTooLongToReachFailsTheUploadAndNoOtherRequest) {
+  StartPlugin();
+  std::atomic<bool> uploading = true;
+  auto pings = std::async(std::launch::async, [&] {
+    std::pair<int, int> servedAndFailed;
+    while (uploading) ++(Serves() ? servedAndFailed.first : servedAndFailed.second);
+    return servedAndFailed;
+  });
+  for (int round = 0; round < 3; ++round) {
+    FakeRequest request = RequestWith("contents");
+    auto outcome = Start(request);
+    peer->Reply(services->Take("FileSendRequest"), R"({"id":"F"})", {{"ReplyTo", std::string(300, 'q')}});
+    EXPECT_EQ(outcome.get(), Unexpected("Error publishing message. AMQP status: -2"));
+  }
+  uploading = false;
+  const auto [served, failed] = pings.get();
+  EXPECT_GT(served, 0);
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(Upload, AFileBeyond32BitsIsNotTakenForASmallOneAndOneThatShrinksFails) {

@@ -79,8 +79,12 @@ void AmqpConnection::MarkLost() {
   for (const auto& channel : GetChannels()) channel->SetBound(false);
 }
 
-void AmqpConnection::Call(ChannelId id, std::int32_t code, const std::string& failure,
+void AmqpConnection::Call(ChannelId id, std::int32_t code, const std::string& failure, ShortTexts names,
                           const std::function<void()>& request) {
+  if (!FitShortStrings(names)) {
+    const amqp_rpc_reply_t refused = TooLongReply();
+    throw AmqpException(failure + ' ' + DescribeReply(refused), code, LibraryStatus(refused));
+  }
   const OperationGuard guard(*this);
   ReopenIfClosed(id);
   amqp_rpc_reply_t reply{AMQP_RESPONSE_LIBRARY_EXCEPTION, {}, AMQP_STATUS_CONNECTION_CLOSED};
@@ -117,7 +121,7 @@ void AmqpConnection::RemoveChannel(ChannelId id) {
   }
   if (closedChannels.erase(id) > 0) return;
   try {
-    Call(id, Failure::kGeneral, "Error closing AMQP channel.", [&] {
+    Call(id, Failure::kGeneral, "Error closing AMQP channel.", {}, [&] {
       amqp_channel_close_t close{AMQP_REPLY_SUCCESS, amqp_empty_bytes, 0, 0};
       amqp_simple_rpc_decoded(state.get(), id, AMQP_CHANNEL_CLOSE_METHOD, AMQP_CHANNEL_CLOSE_OK_METHOD, &close);
     });
@@ -139,13 +143,13 @@ void AmqpConnection::ReopenIfClosed(ChannelId id) {
 }
 
 void AmqpConnection::OpenChannel(ChannelId id) {
-  Call(id, Failure::kOpenChannel, "Error opening AMQP channel.", [&] { amqp_channel_open(state.get(), id); });
+  Call(id, Failure::kOpenChannel, "Error opening AMQP channel.", {}, [&] { amqp_channel_open(state.get(), id); });
 }
 
 void AmqpConnection::DeclareExchange(ChannelId id) {
   const std::string failure = "Error declaring topic exchange. Channel ID: " + std::to_string(id) +
                               ". Exchange name: \"" + settings.exchangeName + "\".";
-  Call(id, Failure::kDeclareExchange, failure, [&] {
+  Call(id, Failure::kDeclareExchange, failure, {settings.exchangeName}, [&] {
     amqp_exchange_declare(state.get(), id, ToBytes(settings.exchangeName), amqp_cstring_bytes("topic"),
                           /*passive=*/false, /*durable=*/true, /*auto_delete=*/false, /*internal=*/false,
                           amqp_empty_table);
@@ -156,7 +160,7 @@ void AmqpConnection::SetQos(ChannelId id, std::uint16_t prefetchCount) {
   const std::string failure = "Error changing quality of service. Channel ID: " + std::to_string(id) +
                               ". Prefetch size: 0. Prefetch count: " + std::to_string(prefetchCount) +
                               ". Global: false.";
-  Call(id, Failure::kQualityOfService, failure,
+  Call(id, Failure::kQualityOfService, failure, {},
        [&] { amqp_basic_qos(state.get(), id, /*prefetch_size=*/0, prefetchCount, /*global=*/false); });
 }
 

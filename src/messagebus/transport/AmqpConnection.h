@@ -16,6 +16,7 @@
 #include "messagebus/tls/SslLibrary.h"
 #include "messagebus/transport/AmqpChannel.h"
 #include "messagebus/transport/BrokerLogin.h"
+#include "messagebus/transport/WireFormat.h"
 #include "platform/SocketWaiter.h"
 
 namespace Quorvale::Corvane::MessageBus {
@@ -91,8 +92,10 @@ class AmqpConnection {
   /// Without connectionLock: sleeps until there may be something for a pass to do.
   void WaitForInput(std::chrono::milliseconds timeout) { pollWake.Wait(socket, timeout); }
 
-  /// Runs one request to the broker on a channel, with a time-out. `failure` begins the text of the exception.
-  void Call(ChannelId id, std::int32_t code, const std::string& failure, const std::function<void()>& request);
+  /// Runs one request to the broker on a channel, with a time-out. `failure` begins the text of the exception. A name
+  /// among `names` that the protocol cannot carry fails the request before anything is sent, and the link stays.
+  void Call(ChannelId id, std::int32_t code, const std::string& failure, ShortTexts names,
+            const std::function<void()>& request);
 
   /// The caller of these holds connectionLock.
   bool IsClosed(ChannelId id) const { return closedChannels.contains(id); }

@@ -45,7 +45,7 @@ void AmqpConsumerConnection::DeclareQueue(ChannelId id, const std::string& queue
                               " Durable: " + (durable ? "1" : "0") +
                               ". Exclusive: 0. Auto Delete: " + (autoDelete ? "1." : "0.");
   bool named = false;
-  Call(id, Failure::kDeclareQueue, failure, [&] {
+  Call(id, Failure::kDeclareQueue, failure, {queueName}, [&] {
     const auto* declared = amqp_queue_declare(state.get(), id, ToBytes(queueName), /*passive=*/false, durable,
                                               /*exclusive=*/false, autoDelete, amqp_empty_table);
     named = declared != nullptr && declared->queue.len > 0;
@@ -57,7 +57,7 @@ void AmqpConsumerConnection::BindQueue(ChannelId id, const std::string& queueNam
                                        const std::vector<std::string>& keyParts, bool noAck) {
   const OperationGuard guard(*this);
   Bind(id, {queueName, keyParts});
-  Call(id, Failure::kConsume, "Error performing basic consume. " + DescribeQueue(id, queueName), [&] {
+  Call(id, Failure::kConsume, "Error performing basic consume. " + DescribeQueue(id, queueName), {queueName}, [&] {
     amqp_basic_consume(state.get(), id, ToBytes(queueName), /*consumer_tag=*/amqp_empty_bytes, /*no_local=*/false,
                        noAck, /*exclusive=*/false, amqp_empty_table);
   });
@@ -65,19 +65,21 @@ void AmqpConsumerConnection::BindQueue(ChannelId id, const std::string& queueNam
 
 void AmqpConsumerConnection::Bind(ChannelId id, const Binding& binding) {
   const std::string key = MakeBindingKey(binding.keyParts);
-  Call(id, Failure::kBindQueue, "Error binding queue. " + DescribeBinding(id, binding.queueName, key), [&] {
-    amqp_queue_bind(state.get(), id, ToBytes(binding.queueName), ToBytes(settings.exchangeName), ToBytes(key),
-                    amqp_empty_table);
-  });
+  Call(id, Failure::kBindQueue, "Error binding queue. " + DescribeBinding(id, binding.queueName, key),
+       {binding.queueName, settings.exchangeName, key}, [&] {
+         amqp_queue_bind(state.get(), id, ToBytes(binding.queueName), ToBytes(settings.exchangeName), ToBytes(key),
+                         amqp_empty_table);
+       });
 }
 
 void AmqpConsumerConnection::UnbindQueue(ChannelId id, const std::string& queueName,
                                          const std::vector<std::string>& keyParts) {
   const std::string key = MakeBindingKey(keyParts);
-  Call(id, Failure::kUnbindQueue, "Error unbinding queue. " + DescribeBinding(id, queueName, key), [&] {
-    amqp_queue_unbind(state.get(), id, ToBytes(queueName), ToBytes(settings.exchangeName), ToBytes(key),
-                      amqp_empty_table);
-  });
+  Call(id, Failure::kUnbindQueue, "Error unbinding queue. " + DescribeBinding(id, queueName, key),
+       {queueName, settings.exchangeName, key}, [&] {
+         amqp_queue_unbind(state.get(), id, ToBytes(queueName), ToBytes(settings.exchangeName), ToBytes(key),
+                           amqp_empty_table);
+       });
 }
 
 std::string AmqpConsumerConnection::DescribeBinding(ChannelId id, const std::string& queueName,

@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval(1000);
 
+[[noreturn]] void ThrowPublishFailure(int status) {
+  throw AmqpException("Error publishing message. AMQP status: " + std::to_string(status), Failure::kPublish, status);
+}
+
 }  // namespace
 
 AmqpPublisherConnection::AmqpPublisherConnection(AmqpConnectionManager& manager)
@@ -30,6 +34,8 @@ void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header,
                                       bool mandatory) {
   const OutgoingProperties properties(header);
   const amqp_bytes_t bytes{body.length, const_cast<char*>(body.View().data())};
+  // The library would refuse these only after the link has been given up for them.
+  if (!FitShortStrings({settings.exchangeName, header.routingKey})) ThrowPublishFailure(AMQP_STATUS_BAD_AMQP_DATA);
 
   const OperationGuard guard(*this);
   ReopenIfClosed(id);
@@ -39,7 +45,7 @@ void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header,
                                 /*immediate=*/false, properties.Get(), bytes);
   if (status != AMQP_STATUS_OK) {
     MarkLost();  // Half a message may be on the wire, and nothing can follow that.
-    throw AmqpException("Error publishing message. AMQP status: " + std::to_string(status), Failure::kPublish, status);
+    ThrowPublishFailure(status);
   }
   lastSend = Clock::now();
   lastRequest.channel = mandatory ? id : 0;

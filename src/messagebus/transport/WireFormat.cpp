@@ -1,5 +1,6 @@
 #include "messagebus/transport/WireFormat.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -98,6 +99,13 @@ std::string MakeBindingKey(const std::vector<std::string>& keyParts) {
   for (const std::string& part : keyParts) key.append(".").append(part);
   return key;
 }
+
+bool FitShortStrings(ShortTexts texts) {
+  return std::ranges::all_of(
+      texts, [](std::string_view text) { return text.substr(0, text.find('\0')).size() <= kLongestShortString; });
+}
+
+amqp_rpc_reply_t TooLongReply() { return {AMQP_RESPONSE_LIBRARY_EXCEPTION, {}, AMQP_STATUS_BAD_AMQP_DATA}; }
 
 std::string DescribeReply(const amqp_rpc_reply_t& reply) {
   switch (reply.reply_type) {

@@ -2,7 +2,9 @@
 
 #include <amqp.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,14 @@ std::string_view ToView(amqp_bytes_t bytes);
 
 /// The text up to its first NUL, without a copy.
 inline amqp_bytes_t ToBytes(const std::string& text) { return amqp_cstring_bytes(text.c_str()); }
+
+/// The longest name that the protocol carries: an exchange, a queue, a routing or binding key.
+inline constexpr std::size_t kLongestShortString = 255;
+/// The texts sent as names, as ToBytes hands them on. The library refuses a longer one only once it has begun a call.
+using ShortTexts = std::initializer_list<std::string_view>;
+bool FitShortStrings(ShortTexts texts);
+/// The reply of a call that the library refuses before it sends anything, for a text that does not fit.
+amqp_rpc_reply_t TooLongReply();
 
 /// The AMQP properties under which a message is published now. They point into the header, which must outlive them.
 class OutgoingProperties {

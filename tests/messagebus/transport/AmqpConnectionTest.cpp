@@ -1,3 +1,4 @@
+#include <functional>
 #include <future>
 
 #include "messagebus/transport/AmqpConsumerConnection.h"
@@ -122,6 +123,52 @@ TEST_F(Connection, AFailedReconnectIsRecordedAndPublishesThenFail) {
   TextMessage message("Nobody", "Name");
   EXPECT_EQ(FailureOf([&] { publisher.GetCallback()->Publish(message, false); }),
             "-251032 Error publishing message. AMQP status: -7");
+}
+
+TEST(ShortStrings, ANameFitsUpToTheLongestThatTheProtocolCarriesCountedToItsFirstNul) {
+  const std::string longest(kLongestShortString, 'n');
+  EXPECT_TRUE(FitShortStrings({}));
+  EXPECT_TRUE(FitShortStrings({"", longest}));
+  EXPECT_FALSE(FitShortStrings({"short", longest + 'n'}));
+  EXPECT_TRUE(FitShortStrings({std::string("cut\0", 4) + longest}));
+}
+
+TEST_F(Connection, ANameTooLongForTheProtocolFailsItsCallAndLeavesTheLinkAlone) {
+  const auto echo = NewEcho();
+  const auto manager = NewManager(relay.Port());
+  const auto service = NewService(manager);
+  const auto channel = manager->CreateConsumerChannel();
+  const std::string queue = MakeShortId();
+  manager->DeclareQueue(*channel, queue, false, true);
+  const std::string tooLong(kLongestShortString + 1, 'n');
+  const std::string refused = "AMQP Client Error Code: -2. Description: " + std::string(amqp_error_string2(-2));
+
+  const struct {
+    const char* call;
+    std::function<void()> action;
+    std::string failure;
+  } cases[] = {
+      {"publish",
+       [&] {
+         TextMessage message(tooLong, "Name");
+         manager->Publish(*manager->CreatePublisherChannel(), message.GetHeader(), message.Serialize(), true);
+       },
+       "-251032 Error publishing message. AMQP status: -2"},
+      {"declare", [&] { manager->DeclareQueue(*channel, tooLong, false, true); },
+       "-251026 Error declaring queue. Channel ID: 2. Queue name: \"" + tooLong +
+           "\". Durable: 0. Exclusive: 0. Auto Delete: 1. " + refused},
+      {"bind", [&] { manager->BindQueue(*channel, queue, {tooLong}, true); },
+       "-251028 Error binding queue. Channel ID: 2. Queue name: \"" + queue + "\". Exchange name: \"" +
+           broker.exchange + "\". Binding key: \"Corvane." + tooLong + "\". " + refused},
+      {"unbind", [&] { manager->UnbindQueue(*channel, queue, {tooLong}); },
+       "-251029 Error unbinding queue. Channel ID: 2. Queue name: \"" + queue + "\". Exchange name: \"" +
+           broker.exchange + "\". Binding key: \"Corvane." + tooLong + "\". " + refused},
+  };
+  for (const auto& refusal : cases) {
+    EXPECT_EQ(FailureOf(refusal.action), refusal.failure) << refusal.call;
+    EXPECT_TRUE(Echoes(*service, 2s)) << "after the refused " << refusal.call;
+  }
+  EXPECT_EQ(relay.AcceptedCount(), 2) << "neither link was given up";
 }
 
 TEST_F(Connection, HeartbeatsKeepAnIdleLinkAndExposeADeadOne) {
