@@ -41,6 +41,15 @@ class ThreadSafeMap {
 
   void Remove(const Key& key) { Extract(key); }
 
+  /// Removes the entry only if its value still satisfies `matches`, all under the lock.
+  template <class Predicate>
+  void RemoveIf(const Key& key, Predicate matches) {
+    typename std::map<Key, Value>::node_type removed;  // Declared first, so that it is destroyed outside the lock.
+    const std::lock_guard lock(mutex);
+    const auto found = entries.find(key);
+    if (found != entries.end() && matches(std::as_const(found->second))) removed = entries.extract(found);
+  }
+
   bool Contains(const Key& key) const {
     const std::lock_guard lock(mutex);
     return entries.contains(key);

@@ -16,7 +16,10 @@ class Waiter {
   }
   Waiter(const Waiter&) = delete;
   Waiter& operator=(const Waiter&) = delete;
-  ~Waiter() { subscriber.waiters.Remove(correlationId); }
+  // A return notice may have removed this waiter already, and somebody else may wait for the id by now.
+  ~Waiter() {
+    subscriber.waiters.RemoveIf(correlationId, [this](const SynchCallbackInfo& entry) { return entry.queue == queue; });
+  }
 
   std::shared_ptr<GenericMessage> WaitForResponse(std::chrono::milliseconds timeout) {
     try {

@@ -18,8 +18,9 @@ class MessageSubscriber::MessageSubscriberReceiveCallback final : public Interfa
     }
   }
 
+  // The waiter leaves the table with its notice, so that a later message with its id is dispatched like any other.
   void OnReturned(const ResetEvent& notice) override {
-    if (SynchCallbackInfo waiter; subscriber.waiters.TryGet(notice.correlationId, waiter)) {
+    if (SynchCallbackInfo waiter; subscriber.waiters.TryGetAndRemove(notice.correlationId, waiter)) {
       waiter.queue->SetError(notice.text);
     } else {
       subscriber.correlationIdCallbacks.Remove(notice.correlationId);

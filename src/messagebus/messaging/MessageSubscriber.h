@@ -56,7 +56,7 @@ class MessageSubscriber {
   bool WaitUntilBound(std::chrono::milliseconds timeout);
   bool WasInterrupted() const;
 
-  /// By correlation identifier. Only who added a waiter removes it.
+  /// By correlation identifier. Who added a waiter removes it, unless a return notice for it came first.
   ThreadSafeMap<std::string, SynchCallbackInfo> waiters;
   /// By correlation identifier. An entry goes with its first message, with a return notice, or with age.
   ThreadSafeMap<std::string, CorrIdCallbackInfo> correlationIdCallbacks;

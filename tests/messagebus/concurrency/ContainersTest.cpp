@@ -77,6 +77,14 @@ TEST(ThreadSafeMap, KeepsTheFirstValueUnlessSet) {
   EXPECT_FALSE(map.TryGetAndRemove("b", value) || map.TryGet("b", value) || map.Contains("b"));
   EXPECT_EQ(value, 1);
   EXPECT_EQ(FailureOf([&] { map.Get("b"); }), "-251038 Key not found.");
+
+  const auto isThree = [](int current) { return current == 3; };
+  map.RemoveIf("a", isThree);
+  map.RemoveIf("absent", isThree);
+  EXPECT_TRUE(map.Contains("a")) << "it holds 4 by now";
+  map.Set("a", 3);
+  map.RemoveIf("a", isThree);
+  EXPECT_THAT(map.GetKeys(), ElementsAre("A"));
 }
 
 TEST(OwnedThread, AStopEndsASleepAndTheOwnerJoins) {

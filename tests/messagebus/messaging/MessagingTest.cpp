@@ -164,6 +164,22 @@ TEST_F(Messaging, AWaiterGetsEveryMessageWithItsIdBeforeAnyCallback) {
   }
 }
 
+TEST_F(Messaging, AReturnNoticeFailsItsWaiterAndTakesItOutOfTheTable) {
+  MessageSubscriber subscriber(builder);
+  subscriber.RegisterMessageNameCallback("Name", inbox);
+  const auto waiter = std::make_shared<ReplyQueue>();
+  subscriber.waiters.AddIfAbsent("returned", {waiter});
+  TextMessage unroutable("Nobody", "Name");
+  unroutable.GetHeader().correlationId = "returned";
+  manager->Publish(*manager->CreatePublisherChannel(), unroutable.GetHeader(), unroutable.Serialize(), true);
+
+  std::shared_ptr<GenericMessage> reply;
+  EXPECT_THAT(FailureOf([&] { waiter->Pop(kPatience, reply); }), HasSubstr("could not be delivered"));
+  EXPECT_FALSE(subscriber.waiters.Contains("returned"));
+  peer.Send(builder.queueName, "Name", "later", {}, "returned");
+  EXPECT_EQ(inbox->Take()->body.View(), "later") << "a later message with the id is not lost in the failed waiter";
+}
+
 TEST_F(Messaging, AMessageThatNothingTakesIsReported) {
   MessageSubscriber subscriber(builder);
   peer.Send(builder.queueName, "Stray", "");
