@@ -1,5 +1,7 @@
 #include "messagebus/messaging/MessageService.h"
 
+#include <algorithm>
+
 #include "messagebus/model/GenericResponse.h"
 #include "messagebus/transport/AmqpException.h"
 
@@ -21,10 +23,11 @@ class Waiter {
     subscriber.waiters.RemoveIf(correlationId, [this](const SynchCallbackInfo& entry) { return entry.queue == queue; });
   }
 
-  std::shared_ptr<GenericMessage> WaitForResponse(std::chrono::milliseconds timeout) {
+  std::shared_ptr<GenericMessage> WaitForResponse(std::chrono::steady_clock::time_point deadline) {
+    const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     try {
       std::shared_ptr<GenericMessage> reply;
-      queue->Pop(timeout, reply);
+      queue->Pop(std::max(timeout, std::chrono::milliseconds::zero()), reply);
       return reply;
     } catch (const CorvaneException& returned) {
       throw AmqpException(returned.what(), Failure::kUnroutable, 0);
@@ -126,7 +129,11 @@ void MessageService::Publish(MessageBase& message) {
 }
 
 std::shared_ptr<GenericMessage> MessageService::SendRequest(MessageBase& message, Timeout timeout) {
-  auto reply = SendAndWait(message, timeout.value_or(requestTimeout));
+  const Clock::time_point deadline = Clock::now() + timeout.value_or(requestTimeout);
+  // After a reconnect the request could otherwise be answered before there is a queue for the answer. When the
+  // bindings do not come back in time, nothing was sent, and so nobody failed to respond.
+  if (!subscriber.WaitUntilBound(deadline)) return nullptr;
+  auto reply = SendAndWait(message, deadline);
   if (!reply) {
     LogError("Service did not respond | " + message.GetHeader().routingKey);
     connectionManager->DoubtBindings();  // Silence is the only sign of a reply queue that is no longer bound.
@@ -139,12 +146,10 @@ std::shared_ptr<GenericMessage> MessageService::SendRoutedMessage(MessageBase& m
   return SendRequest(message, timeout);
 }
 
-std::shared_ptr<GenericMessage> MessageService::SendAndWait(MessageBase& message, std::chrono::milliseconds timeout) {
-  // After a reconnect the request could otherwise be answered before there is a queue for the answer.
-  if (!subscriber.WaitUntilBound(timeout)) return nullptr;
+std::shared_ptr<GenericMessage> MessageService::SendAndWait(MessageBase& message, Clock::time_point deadline) {
   Waiter waiter(subscriber, message.GetCorrelationId());
   publisher.GetCallback()->Publish(message, /*mandatory=*/true);
-  return waiter.WaitForResponse(timeout);
+  return waiter.WaitForResponse(deadline);
 }
 
 void MessageService::SendResponse(const GenericMessage& request, const MessageError& error) {

@@ -72,7 +72,9 @@ class MessageService {
 
   MessagePublisherSettings MakePublisherSettings() const;
   MessageSubscriberBuilder MakeSubscriberBuilder(const MessageServiceSettings& settings);
-  std::shared_ptr<GenericMessage> SendAndWait(MessageBase& message, std::chrono::milliseconds timeout);
+  using Clock = std::chrono::steady_clock;
+
+  std::shared_ptr<GenericMessage> SendAndWait(MessageBase& message, Clock::time_point deadline);
   void LogError(const std::string& text) const;
 
   const std::string serviceName;

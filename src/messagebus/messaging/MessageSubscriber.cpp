@@ -120,8 +120,9 @@ void MessageSubscriber::RegisterMessageNameCallback(const std::string& name,
   }
 }
 
-bool MessageSubscriber::WaitUntilBound(std::chrono::milliseconds timeout) {
-  return std::ranges::all_of(consumers, [timeout](const auto& consumer) { return consumer->WaitUntilBound(timeout); });
+bool MessageSubscriber::WaitUntilBound(std::chrono::steady_clock::time_point deadline) {
+  return std::ranges::all_of(consumers,
+                             [deadline](const auto& consumer) { return consumer->WaitUntilBound(deadline); });
 }
 
 bool MessageSubscriber::WasInterrupted() const { return std::ranges::any_of(consumers, &AmqpConsumer::WasInterrupted); }

@@ -52,8 +52,8 @@ class MessageSubscriber {
   /// The first callback for a name stays. Nothing is bound: the messages must reach the queue by some other binding.
   void RegisterMessageNameCallback(const std::string& name, std::shared_ptr<Interfaces::IBroadcastCallback> callback);
 
-  /// As for AmqpConsumer.
-  bool WaitUntilBound(std::chrono::milliseconds timeout);
+  /// As for AmqpConsumer, with one deadline for all of them.
+  bool WaitUntilBound(std::chrono::steady_clock::time_point deadline);
   bool WasInterrupted() const;
 
   /// By correlation identifier. Who added a waiter removes it, unless a return notice for it came first.

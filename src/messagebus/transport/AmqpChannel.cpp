@@ -72,9 +72,9 @@ void AmqpChannel::SetBound(bool isBound) {
   AnnounceChange();
 }
 
-bool AmqpChannel::WaitUntilBound(std::chrono::milliseconds timeout, const std::stop_token& stop) {
+bool AmqpChannel::WaitUntilBound(std::chrono::steady_clock::time_point deadline, const std::stop_token& stop) {
   std::unique_lock lock(changeLock);
-  return changed.wait_for(lock, stop, timeout, [this] { return IsBound(); });
+  return changed.wait_until(lock, stop, deadline, [this] { return IsBound(); });
 }
 
 void AmqpChannel::AnnounceChange() {

@@ -57,7 +57,7 @@ class AmqpChannel {
   /// What is sent to the queue meanwhile is lost.
   void SetBound(bool isBound);
   bool IsBound() const { return bound; }
-  bool WaitUntilBound(std::chrono::milliseconds timeout, const std::stop_token& stop);
+  bool WaitUntilBound(std::chrono::steady_clock::time_point deadline, const std::stop_token& stop);
   bool WasEverUnbound() const { return everUnbound; }
 
   const ChannelId id;

@@ -73,10 +73,10 @@ void AmqpConsumer::SetTraceLogger(const std::shared_ptr<Interfaces::ITraceLogger
                   : nullptr);
 }
 
-bool AmqpConsumer::WaitUntilBound(std::chrono::milliseconds timeout) {
+bool AmqpConsumer::WaitUntilBound(std::chrono::steady_clock::time_point deadline) {
   if (channel->IsBound()) return true;
   manager->WaitForPublisher();
-  return channel->WaitUntilBound(timeout, manager->GetShutdownToken());
+  return channel->WaitUntilBound(deadline, manager->GetShutdownToken());
 }
 
 void AmqpConsumer::PumpThread() noexcept {

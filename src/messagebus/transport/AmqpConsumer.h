@@ -65,9 +65,9 @@ class AmqpConsumer {
   void Ack(std::uint32_t deliveryTag);
   void SetTraceLogger(const std::shared_ptr<Interfaces::ITraceLogger>& logger);
 
-  /// Returns at once unless the queue's bindings were lost. Then it waits for as long as a publish would, and up to the
-  /// time-out more for the bindings. False when they are still missing.
-  bool WaitUntilBound(std::chrono::milliseconds timeout);
+  /// Returns at once unless the queue's bindings were lost. Then it waits for as long as a publish would, and until the
+  /// deadline for the bindings. False when they are still missing.
+  bool WaitUntilBound(std::chrono::steady_clock::time_point deadline);
   /// True once messages to the queue may have been lost.
   bool WasInterrupted() const { return channel->WasEverUnbound(); }
 

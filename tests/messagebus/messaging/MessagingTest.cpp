@@ -1,6 +1,7 @@
 #include <future>
 
 #include "support/BusFixture.h"
+#include "support/Relay.h"
 
 namespace Quorvale::Testing {
 namespace {
@@ -20,8 +21,8 @@ class RecordingLogger : public Interfaces::ITraceLogger {
   void LogError(const std::string& text) override { Note(text); }
   void LogErrorUnless(bool, const std::string& text) override { Note(text); }
 
-  bool Gets(const std::string& start) const {
-    return Eventually([&] { return testing::Value(texts.GetKeys(), Contains(StartsWith(start))); });
+  bool Gets(const std::string& start, std::chrono::milliseconds limit = kPatience) const {
+    return Eventually([&] { return testing::Value(texts.GetKeys(), Contains(StartsWith(start))); }, limit);
   }
 
  private:
@@ -90,6 +91,34 @@ TEST_F(Messaging, ATimeOutAndALateReplyAreLogged) {
   EXPECT_TRUE(logger->Gets("Service did not respond | Corvane." + peer.Name() + ".Ask"));
   peer.Reply(peer.Receive(), "late");
   EXPECT_TRUE(logger->Gets("No callback registered for response | Reply"));
+}
+
+TEST_F(Messaging, ARequestWaitsForItsBindingsAndItsReplyWithinOneTimeOut) {
+  constexpr auto kTimeout = 3s;
+  for (const bool linkReturns : {true, false}) {
+    Relay relay(broker.port);
+    AmqpConnectionSettings settings = broker.Settings(relay.Port());
+    settings.connectTimeoutMs = linkReturns ? 30000 : 1000;
+    const auto service = NewService(std::make_shared<AmqpConnectionManager>(settings));
+    const auto log = std::make_shared<RecordingLogger>();
+    service->SetTraceLogger(log);
+    relay.SetMode(Relay::Mode::HangUp);
+    relay.Cut();
+    ASSERT_TRUE(Eventually([&] { return service->GetSubscriber().WasInterrupted(); }));
+
+    TextMessage request(peer.Name(), "Ask");
+    const int attempts = relay.AcceptedCount();
+    auto elapsed = std::async(std::launch::async, [&] {
+      return TimeOf([&] { EXPECT_EQ(service->SendRequest(request, kTimeout), nullptr); });
+    });
+    if (linkReturns) {
+      ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() >= attempts + 8; })) << "a second of attempts";
+      relay.SetMode(Relay::Mode::Forward);
+      EXPECT_EQ(peer.Receive().correlationId, request.GetCorrelationId());
+    }
+    EXPECT_LT(elapsed.get(), kTimeout + 500ms) << "the link returns: " << linkReturns;
+    EXPECT_EQ(log->Gets("Service did not respond | ", 0ms), linkReturns) << "only a request that was sent";
+  }
 }
 
 TEST_F(Messaging, ASecondWaiterForOneIdIsRefusedAndTheFirstStillAnswered) {
