@@ -113,6 +113,19 @@ TEST_F(Recovery, ConnectionsAreCutAgainAndAgainUnderLoad) {
   EXPECT_TRUE(Downloads());
 }
 
+TEST_F(Recovery, RequestsWorkAgainSoonAfterALinkThatDiedWithoutAWordIsBack) {
+  SetTimeout("2");
+  StartPlugin(relay.Port());
+  ASSERT_TRUE(Serves());
+
+  // Nothing tells either end: what is published goes into nothing, and the heartbeats would take minutes to notice.
+  relay.SetMode(Relay::Mode::Freeze);
+  const auto outageEnd = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < outageEnd) EXPECT_PRED1(IsOwnError, Run("ping"));
+  relay.SetMode(Relay::Mode::Forward);
+  EXPECT_TRUE(Resumes(15s));
+}
+
 TEST_F(Recovery, ADownloadThatLostItsLinkDoesNotWaitAnHourForItsFirstPacket) {
   StartPlugin(relay.Port());
   FakeRequest request("getHierarchy", kFileAnswer);

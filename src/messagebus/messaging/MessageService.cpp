@@ -136,7 +136,9 @@ std::shared_ptr<GenericMessage> MessageService::SendRequest(MessageBase& message
   auto reply = SendAndWait(message, deadline);
   if (!reply) {
     LogError("Service did not respond | " + message.GetHeader().routingKey);
-    connectionManager->DoubtBindings();  // Silence is the only sign of a reply queue that is no longer bound.
+    // Silence is the only sign of a reply queue that is no longer bound, and of a link that died without a word.
+    connectionManager->DoubtBindings();
+    connectionManager->DoubtPublisherLink();
   }
   return reply;
 }

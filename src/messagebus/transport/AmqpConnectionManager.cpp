@@ -126,6 +126,10 @@ void AmqpConnectionManager::DoubtBindings() {
   if (AmqpConsumerConnection* consumer = readyConsumer) consumer->WakePollThread();
 }
 
+void AmqpConnectionManager::DoubtPublisherLink() {
+  if (AmqpPublisherConnection* publisher = readyPublisher) publisher->DoubtLink();
+}
+
 void AmqpConnectionManager::Log(std::string text) {
   logQueue.TryPush(std::move(text));
   std::string oldest;

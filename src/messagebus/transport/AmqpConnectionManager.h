@@ -70,6 +70,9 @@ class AmqpConnectionManager {
   void BroadcastReturn(const ResetEvent& notice);
   /// There is reason to think that the broker has dropped bindings: has them issued again.
   void DoubtBindings();
+  /// A request went unanswered, as it would on a link that died without a word: has the publisher connection, if
+  /// there is one, make sure that the broker still answers.
+  void DoubtPublisherLink();
 
   /// Keeps the newest texts of the transport, for a debugger or a test to look at.
   void Log(std::string text);

@@ -54,13 +54,31 @@ void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header,
   WakeForBufferedInput();
 }
 
+void AmqpPublisherConnection::DoubtLink() {
+  linkDoubted = true;
+  pollWake.Wake();
+}
+
 void AmqpPublisherConnection::PollOnce() {
   {
     const Lock lock = WaitIdle();
     ReadInput();
     SendHeartbeatIfDue();
   }
+  if (linkDoubted.exchange(false)) CheckThatTheBrokerAnswers();
   WaitForInput(kPollInterval);
+}
+
+// The request changes nothing: the publisher's channels have no consumer, whose prefetch it would set. It is bounded
+// like any other, and when no answer comes in that time the link counts as lost and is replaced.
+void AmqpPublisherConnection::CheckThatTheBrokerAnswers() {
+  const std::vector<std::shared_ptr<AmqpChannel>> channels = GetChannels();
+  if (channels.empty()) return;
+  try {
+    SetQos(channels.front()->id, /*prefetchCount=*/0);
+  } catch (const AmqpException& error) {
+    manager.Log(error.what());
+  }
 }
 
 // The broker dropped the message that it objected to and all after it. Which those were is unknown, but the last one is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "messagebus/model/MessageBody.h"
@@ -21,6 +22,10 @@ class AmqpPublisherConnection final : public AmqpConnection {
   /// Returns once the message is written to the socket: the broker confirms nothing.
   void Publish(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory);
 
+  /// Has the poll thread ask the broker for an answer soon, and count the link as lost when none comes. A link that
+  /// died without a word takes every publish until the heartbeats give up, which takes minutes. Returns at once.
+  void DoubtLink();
+
  private:
   struct LastRequest {
     ChannelId channel = 0;  // 0 when the last message was not mandatory.
@@ -32,10 +37,13 @@ class AmqpPublisherConnection final : public AmqpConnection {
   void OnChannelClosed(ChannelId id) override;
   void PollOnce();
   void SendHeartbeatIfDue();
+  void CheckThatTheBrokerAnswers();
 
   // Both under connectionLock.
   Clock::time_point lastSend = Clock::now();
   LastRequest lastRequest;
+
+  std::atomic<bool> linkDoubted = false;  // Taken back by the poll thread, which checks the link once for any number.
 };
 
 }  // namespace Quorvale::Corvane::MessageBus
