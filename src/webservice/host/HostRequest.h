@@ -30,7 +30,8 @@ class HostUploadedFiles {
 /// One HTTP request and its response. The host owns it, and it lives until LUMOServer_fedRun returns.
 /// The plug-in never makes two calls at once, but a download calls from a bus thread while the request's thread waits:
 /// WriteBody, and with its first write SetHeader for "Content-Disposition" and "Content-Length", so that a download
-/// that fails before its first byte still gets a clean error answer. The host must accept those calls from that thread.
+/// that fails before its first byte still gets a clean error answer. The host must accept those calls from that thread,
+/// which never makes them at the same moment as the request's thread.
 /// An int result is 0 for success unless said otherwise.
 class HostRequest {
  public:
