@@ -1,0 +1,71 @@
+#include "foundation/json/Utf8.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Quorvale {
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+constexpr std::uint8_t kContinuationLowest = 0x80;
+constexpr std::uint8_t kContinuationHighest = 0xBF;
+
+// What a lead byte promises: how many continuation bytes follow and the range of the first of them, which is
+// narrower after the leads that could otherwise spell an overlong form, a surrogate or a code point above U+10FFFF.
+struct Lead {
+  int continuations = 0;
+  std::uint8_t firstLowest = kContinuationLowest;
+  std::uint8_t firstHighest = kContinuationHighest;
+};
+
+// Null for a byte that starts no sequence: a continuation byte, a lead of an overlong pair (0xC0, 0xC1), or a lead
+// beyond U+10FFFF (0xF5 and above).
+std::optional<Lead> LeadOf(std::uint8_t byte) {
+  if (byte < 0x80) return Lead{};
+  if (byte < 0xC2) return std::nullopt;
+  if (byte < 0xE0) return Lead{.continuations = 1};
+  if (byte == 0xE0) return Lead{.continuations = 2, .firstLowest = 0xA0};
+  if (byte == 0xED) return Lead{.continuations = 2, .firstHighest = 0x9F};
+  if (byte < 0xF0) return Lead{.continuations = 2};
+  if (byte == 0xF0) return Lead{.continuations = 3, .firstLowest = 0x90};
+  if (byte < 0xF4) return Lead{.continuations = 3};
+  if (byte == 0xF4) return Lead{.continuations = 3, .firstHighest = 0x8F};
+  return std::nullopt;
+}
+
+}  // namespace
+
+Utf8Character FirstUtf8Character(std::string_view text) {
+  if (text.empty()) return {};
+  const auto lead = LeadOf(static_cast<std::uint8_t>(text.front()));
+  if (!lead) return {.length = 1};
+  std::uint8_t lowest = lead->firstLowest;
+  std::uint8_t highest = lead->firstHighest;
+  for (std::size_t length = 1; length <= static_cast<std::size_t>(lead->continuations); ++length) {
+    if (length == text.size()) return {.length = length};
+    const auto byte = static_cast<std::uint8_t>(text[length]);
+    if (byte < lowest || byte > highest) return {.length = length};
+    lowest = kContinuationLowest;
+    highest = kContinuationHighest;
+  }
+  return {.length = 1 + static_cast<std::size_t>(lead->continuations), .wellFormed = true};
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text) {
+  std::string repaired;
+  repaired.reserve(text.size());
+  std::size_t runStart = 0;  // Where the well-formed bytes not yet copied begin.
+  for (std::size_t position = 0; position < text.size();) {
+    const Utf8Character character = FirstUtf8Character(text.substr(position));
+    if (!character.wellFormed) {
+      repaired.append(text.substr(runStart, position - runStart)).append(kReplacementCharacter);
+      runStart = position + character.length;
+    }
+    position += character.length;
+  }
+  repaired.append(text.substr(runStart));
+  return repaired;
+}
+
+}  // namespace Quorvale
