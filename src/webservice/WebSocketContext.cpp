@@ -1,5 +1,6 @@
 #include "webservice/WebSocketContext.h"
 
+#include "foundation/json/Utf8.h"
 #include "messagelibrary/NotificationMessages.h"
 
 namespace Quorvale::LUMO {
@@ -13,7 +14,9 @@ class WebSocketCommunicatorRoutedMessageCallback final : public Bus::Interfaces:
 
   void OnBroadcast(std::shared_ptr<Bus::GenericMessage> message) override {
     const LUMO_NotificationWebSocketCommunicatorRoutedMessage push(message->header, message->body);
-    socket.SendMessage(HostWebSocket::kTextMessage, push.json.value.data(), push.json.value.size());
+    // A client closes the socket on a text message that is not UTF-8, and every later notification with it.
+    const std::string text = ReplaceInvalidUtf8(push.json.value);
+    socket.SendMessage(HostWebSocket::kTextMessage, text.data(), text.size());
   }
 
  private:

@@ -14,10 +14,12 @@ TEST_F(WebSocket, GetsEveryPushThatParsesAndUnsubscribesWhenItCloses) {
     EXPECT_EQ(subscription.body, R"({"component":"Federation"})");
     EXPECT_THAT(subscription.Header("ReplyTo"), StartsWith("LUMOServer_fed_ws_receive_"));
 
-    for (const char* push : {R"({"json":"{\"id\":1}"})", R"({"json":{}})", "{}", R"({"json":"end"})"})
+    // A text message that is not UTF-8 would make the client close the socket, and the push after it would be lost.
+    const char* notUtf8 = "{\"json\":\"a \xC0 byte\"}";
+    for (const char* push : {R"({"json":"{\"id\":1}"})", R"({"json":{}})", "{}", notUtf8, R"({"json":"end"})"})
       Push(subscription, push);
-    EXPECT_TRUE(Eventually([&] { return socket.Messages().size() == 3; }));
-    EXPECT_THAT(socket.Messages(), ElementsAre(R"({"id":1})", "", "end"));
+    EXPECT_TRUE(Eventually([&] { return socket.Messages().size() == 4; }));
+    EXPECT_THAT(socket.Messages(), ElementsAre(R"({"id":1})", "", "a \xEF\xBF\xBD byte", "end"));
   }
   EXPECT_EQ(services->Take("Unsubscribe").body, R"({"subscriptionId":"S"})");
 }
