@@ -50,12 +50,14 @@ TEST_F(Download, PacketsAreAnsweredAndWrittenInOrderAndTheFileIsThenDeleted) {
 
 TEST_F(Download, TheHeadersComeSafelyFromTheMetadata) {
   StartPlugin();
-  const std::tuple<const char*, std::string, const char*, const char*> cases[] = {
+  const std::string longStem(19'996, 'x');
+  const std::tuple<std::string, std::string, std::string, const char*> cases[] = {
       {"null", "abc", "F", ""},
       {"{}", "", "F", ""},
       {R"({"size":1,"size64":3})", "abc", "F", "3"},
       {R"({"size":-5,"size64":-5,"properties":{"Name":"a\r\nSet-Cookie: \"\\\u007f"}})", "abc", R"(aSet-Cookie: \"\\)",
        ""},
+      {R"({"size":3,"properties":{"Name":")" + longStem + R"(.csv"}})", "abc", longStem.substr(0, 251) + ".csv", "3"},
   };
   for (const auto& [metadata, contents, name, length] : cases) {
     FakeRequest request = RequestFor(R"(,"servicegroup":"group","deleteafter":false)");
@@ -65,7 +67,7 @@ TEST_F(Download, TheHeadersComeSafelyFromTheMetadata) {
     SendWhole(asked, contents);
     EXPECT_EQ(asked.routingKey, "Corvane.FileIngestion_group.FileReceiveRequest");
     EXPECT_EQ(outcome.get(), "200 application/octet-stream " + contents);
-    EXPECT_EQ(request.headers["Content-Disposition"], std::string("attachment; filename=\"") + name + '"');
+    EXPECT_EQ(request.headers["Content-Disposition"], "attachment; filename=\"" + name + '"');
     EXPECT_EQ(request.headers["Content-Length"], length);
   }
   EXPECT_EQ(services->CountWaiting("FileDelete"), 0U);
