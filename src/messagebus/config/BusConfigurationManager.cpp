@@ -84,14 +84,12 @@ BusConfigurationManager::BusConfigurationManager(fs::path folder, Clock::time_po
 }
 
 void BusConfigurationManager::Refresh(Clock::time_point now) {
-  if (lastLoadFailed) {
-    Load();
-  } else if (now - lastRefresh < kRefreshInterval) {
-    return;
-  } else if (const WriteTimes present = ScanDirectory(); present != fileWriteTimes) {
-    if (present.empty()) ThrowNoneFound();
-    Load();
-  }
+  const bool due = lastLoadFailed || now - lastRefresh >= kRefreshInterval;
+  if (!due) return;
+  const WriteTimes present = ScanDirectory();
+  const bool everyFileGone = present.empty() && !fileWriteTimes.empty();
+  if (everyFileGone) ThrowNoneFound();
+  if (lastLoadFailed || present != fileWriteTimes) Load();
   lastRefresh = now;
 }
 

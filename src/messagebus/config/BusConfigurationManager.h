@@ -23,7 +23,8 @@ class BusConfigurationManager {
   explicit BusConfigurationManager(std::filesystem::path folder, Clock::time_point now = Clock::now());
 
   /// Looks at the folder at most every five seconds and loads again when its files have changed. After a failure,
-  /// every call loads again until one succeeds.
+  /// every call looks and loads again until one succeeds. Once every file of a load has gone, every call fails, even
+  /// when the environment describes a configuration, until a file comes back.
   void Refresh(Clock::time_point now = Clock::now());
 
   const BusConfigurationEntry& GetSelected() const { return selected; }

@@ -23,6 +23,14 @@ class Configurations : public testing::Test {
   }
 
   static std::string Variable(const char* name) { return std::string("VELTRIX_AMQP_") + name; }
+
+  /// The selected host after the refresh, or the failure's code.
+  static std::string HostAfterRefresh(BusConfigurationManager& manager,
+                                      BusConfigurationManager::Clock::time_point now) {
+    const std::string failure = FailureOf([&] { manager.Refresh(now); });
+    return failure == "no failure" ? manager.GetSelected().GetHost() : failure.substr(0, failure.find(' '));
+  }
+
   BusConfiguration Load() const { return BusConfigurationManager(folder).GetSelected().configuration; }
   std::string LoadFailure() const {
     return FailureOf([this] { Load(); });
@@ -122,10 +130,7 @@ TEST_F(Configurations, ChangesAreSeenEveryFiveSecondsAndAFailedLoadIsTriedAgain)
   Write("m.json", R"({"Id":"corvane_master","Host":"first"})");
   auto now = BusConfigurationManager::Clock::now();
   BusConfigurationManager manager(folder, now);
-  const auto hostAfter = [&](std::chrono::milliseconds pause) {
-    const std::string failure = FailureOf([&] { manager.Refresh(now += pause); });
-    return failure == "no failure" ? manager.GetSelected().GetHost() : failure.substr(0, failure.find(' '));
-  };
+  const auto hostAfter = [&](std::chrono::milliseconds pause) { return HostAfterRefresh(manager, now += pause); };
 
   Write("m.json", R"({"Id":"corvane_master","Host":"second"})");
   EXPECT_EQ(hostAfter(4999ms), "first");
@@ -141,6 +146,28 @@ TEST_F(Configurations, ChangesAreSeenEveryFiveSecondsAndAFailedLoadIsTriedAgain)
 
   fs::remove(folder / "m.json");
   EXPECT_EQ(hostAfter(5s), "-251011");
+}
+
+TEST_F(Configurations, OnceEveryFileOfTheLastLoadHasGoneNoneIsFoundWhateverTheEnvironmentHolds) {
+  SetLocalBroker("5672");
+  // Beside the master, the last load met nothing else or a file that made it fail.
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "HOST"},
+      {"{", "-251005"},
+      {R"({"Id":"Corvane_Localhost"})", "-251013"},
+  };
+  for (const auto& [other, lastLoad] : cases) {
+    Write("m.json", R"({"Id":"corvane_master"})");
+    auto now = BusConfigurationManager::Clock::now();
+    BusConfigurationManager manager(folder, now);
+    if (*other != '\0') Write("other.json", other);
+    EXPECT_EQ(HostAfterRefresh(manager, now += 5s), lastLoad) << other;
+
+    for (const char* name : {"m.json", "other.json"}) fs::remove(folder / name);
+    for (int call = 0; call < 2; ++call) EXPECT_EQ(HostAfterRefresh(manager, now += 5s), "-251011") << other;
+    Write("m.json", R"({"Id":"corvane_master"})");
+    EXPECT_EQ(HostAfterRefresh(manager, now += 5s), "HOST") << other;
+  }
 }
 
 TEST_F(Configurations, TheProcessFindsItsFoldersThroughTheRegistry) {
