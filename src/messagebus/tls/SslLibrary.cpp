@@ -30,7 +30,7 @@ Result Require(Result result, const char* failure) {
 std::unique_ptr<DynamicLibrary> LoadSslInitLibrary() {
   std::filesystem::path path;
   Require(GetSharedDirectory(path), "Unable to locate QV Shared Directory");
-  path = path / "qvssl" / "qvsslinit" += DynamicLibrary::FileExtension();
+  path = JoinPath(JoinPath(path, "qvssl"), "qvsslinit") += DynamicLibrary::FileExtension();
   return Require(DynamicLibrary::Load(path), "Failed to load QV-SSL Initialization library");
 }
 

@@ -24,7 +24,7 @@ constexpr int kFrameMaximum = 131072;
 
 std::filesystem::path CaFile(const AmqpConnectionSettings& settings) {
   const std::filesystem::path path = Platform::FromNarrowPath(settings.certPath);
-  return path.is_absolute() ? path : GetCertificateDirectory() / path;
+  return path.is_absolute() ? path : JoinPath(GetCertificateDirectory(), path);
 }
 
 amqp_socket_t* NewTcpSocket(amqp_connection_state_t state) {

@@ -170,6 +170,25 @@ TEST_F(Configurations, OnceEveryFileOfTheLastLoadHasGoneNoneIsFoundWhateverTheEn
   }
 }
 
+// Written with '/', which stands for the system's own separator.
+fs::path Native(const char* text) { return fs::path(text).make_preferred(); }
+
+TEST(Folders, JoinTheTwoTextsWithExactlyOneSeparator) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"D:", "Corvane", "D:/Corvane"},
+      {"D:/", "Corvane", "D:/Corvane"},
+      {"D:/Data//", "//ca.pem", "D:/Data/ca.pem"},
+      {"D:/Data", "/ca.pem", "D:/Data/ca.pem"},
+      {"D:/Data", "C:ca.pem", "D:/Data/C:ca.pem"},
+      {"D:/Data", "sub/ca.pem", "D:/Data/sub/ca.pem"},
+      {"D:/Data", "", "D:/Data/"},
+      {"/", "ca.pem", "/ca.pem"},
+  };
+  for (const auto& [folder, name, joined] : cases) {
+    EXPECT_EQ(JoinPath(Native(folder), Native(name)).native(), Native(joined).native()) << folder << " + " << name;
+  }
+}
+
 TEST_F(Configurations, TheProcessFindsItsFoldersThroughTheRegistry) {
   fs::path found;
   EXPECT_FALSE(ReadPublicAppDataDirectory(found));
@@ -178,6 +197,9 @@ TEST_F(Configurations, TheProcessFindsItsFoldersThroughTheRegistry) {
     EXPECT_TRUE(ReadPublicAppDataDirectory(found));
     EXPECT_EQ(found, folder / "");
   }
+  machine.SetValue(kInstallerKey, "QVSHAREDDIR64", "D:");
+  EXPECT_TRUE(GetSharedDirectory(found));
+  EXPECT_EQ(found.native(), Native("D:/").native());
 
   machine.Install();
   WriteFile(machine.corvaneFolder / "CorvaneConfigurations" / "a.json", R"({"Id":"corvane_localhost","Host":"H"})");
