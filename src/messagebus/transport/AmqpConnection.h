@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -86,8 +85,8 @@ class AmqpConnection {
 
   /// Takes connectionLock for a pass, after the operations that are in flight.
   Lock WaitIdle();
-  /// With connectionLock held: routes the input that is there, and reopens the channels that the broker has closed.
-  /// Stops early at a channel that is backed up, and returns it.
+  /// With connectionLock held: routes the input that is there, and reopens the channels that the broker has closed,
+  /// each at most once a second. Stops early at a channel that is backed up, and returns it.
   std::shared_ptr<AmqpChannel> ReadInput();
   /// Without connectionLock: sleeps until there may be something for a pass to do.
   void WaitForInput(std::chrono::milliseconds timeout) { pollWake.Wait(socket, timeout); }
@@ -99,6 +98,7 @@ class AmqpConnection {
 
   /// The caller of these holds connectionLock.
   bool IsClosed(ChannelId id) const { return closedChannels.contains(id); }
+  /// For an operation on the channel, which tries at once, however recently the poll thread tried.
   void ReopenIfClosed(ChannelId id);
   void WakeForBufferedInput();
   void MarkLost();
@@ -143,8 +143,10 @@ class AmqpConnection {
   void Reconnect();
 
   const LogTexts texts;
-  bool exchangeDeclared = false;       // Under connectionLock.
-  std::set<ChannelId> closedChannels;  // Under connectionLock. Closed by the broker and not reopened yet.
+  bool exchangeDeclared = false;  // Under connectionLock.
+  // Under connectionLock. Closed by the broker and not reopened yet, each with the time before which the poll thread
+  // does not try it again.
+  std::map<ChannelId, Clock::time_point> closedChannels;
   std::atomic<std::int32_t> inFlight = 0;
   std::condition_variable_any idle;
 

@@ -12,6 +12,9 @@ namespace {
 constexpr std::chrono::milliseconds kLongestGiveWay(100);
 constexpr int kFramesPerPass = 256;
 
+// What makes the broker refuse a channel, such as an exchange of another type, rarely passes within a pass or two.
+constexpr std::chrono::seconds kReopenInterval(1);
+
 // As good as no wait. With a time-out of exactly zero the library never notices that the broker's heartbeats stopped.
 constexpr timeval kNoWait{0, 1};
 
@@ -111,7 +114,7 @@ void AmqpConnection::HandleChannelClose(ChannelId id) {
     HandleLibraryError(status);
   } else if (const auto channel = FindChannel(id)) {
     manager.Log("AMQP channel was unexpectedly closed.");
-    closedChannels.insert(id);
+    closedChannels.try_emplace(id, Clock::time_point::min());
     channel->SetBound(false);
     OnChannelClosed(id);
   }
@@ -135,13 +138,18 @@ void AmqpConnection::HandleLibraryError(int status) {
   MarkLost();
 }
 
-// A channel that the broker closes again stays in the set, for the next pass.
+// A channel that the broker closes again stays in the set, and is tried again once its interval has passed.
 void AmqpConnection::ReopenClosedChannels() {
-  for (const ChannelId id : std::set(closedChannels)) {
+  const Clock::time_point now = Clock::now();
+  for (const auto& [id, notBefore] : std::map(closedChannels)) {
+    if (now < notBefore) continue;
     try {
       ReopenIfClosed(id);
     } catch (const CorvaneException& error) {
       if (!lost) manager.SetLastError(error);
+    }
+    if (const auto closed = closedChannels.find(id); closed != closedChannels.end()) {
+      closed->second = now + kReopenInterval;
     }
   }
 }

@@ -211,6 +211,49 @@ TEST_F(Connection, AnExchangeThatCannotBeDeclaredAgainIsRecorded) {
   EXPECT_THAT(FailureOf([&] { service->Publish(oversized); }), StartsWith("-251030 "));
 }
 
+TEST_F(Connection, AChannelThatCannotBeReopenedIsTriedAgainOnlyOnceASecond) {
+  // Each case opens a channel of one connection and gives back a request that makes the broker close it.
+  using Refusal = std::function<void()>;
+  const std::vector<std::pair<const char*, std::function<Refusal(AmqpConnectionManager&)>>> cases{
+      {"consumer",
+       [](AmqpConnectionManager& manager) -> Refusal {
+         const auto channel = manager.CreateConsumerChannel();
+         manager.GetConsumerConnection().StartConsuming();
+         return [&manager, channel] { manager.DeclareQueue(*channel, "amq.reserved", false, true); };
+       }},
+      {"publisher",
+       [](AmqpConnectionManager& manager) -> Refusal {
+         const auto channel = manager.CreatePublisherChannel();
+         return [&manager, channel] {
+           TextMessage oversized("Nobody", "Name", std::string(5 << 20, 'x'));
+           manager.Publish(*channel, oversized.GetHeader(), oversized.Serialize(), false);
+         };
+       }},
+  };
+  constexpr int kRetries = 3;
+
+  for (const auto& [connection, open] : cases) {
+    const auto manager = NewManager();
+    const Refusal refuse = open(*manager);
+    BarePeer peer(broker);
+    peer.DeleteExchange();
+    peer.DeclareExchange("fanout");  // So every reopen is refused too.
+    std::vector<std::string> texts;
+    const auto closures = [&] {
+      std::ranges::move(manager->TakeLog(), std::back_inserter(texts));
+      return std::ranges::count(texts, "AMQP channel was unexpectedly closed.");
+    };
+
+    const auto elapsed = TimeOf([&] {
+      FailureOf(refuse);
+      EXPECT_TRUE(Eventually([&] { return closures() > kRetries; })) << connection << ": it keeps trying";
+    });
+    EXPECT_GE(elapsed, (kRetries - 1) * 1s) << connection;
+    EXPECT_THAT(LastErrorOf(*manager), StartsWith("-251030 ")) << connection;
+    peer.DeleteExchange();
+  }
+}
+
 TEST_F(Connection, AShutdownWaitsNeitherForAReconnectNorForAFrozenBroker) {
   for (const Relay::Mode mode : {Relay::Mode::Refuse, Relay::Mode::Freeze}) {
     relay.SetMode(Relay::Mode::Forward);
