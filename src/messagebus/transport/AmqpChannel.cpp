@@ -7,10 +7,12 @@
 namespace Quorvale::Corvane::MessageBus {
 namespace {
 
-constexpr std::size_t kBacklogLimit = std::size_t{8} << 20;
-constexpr std::size_t kEnvelopeOverhead = 4096;  // The library's pool for the properties.
+constexpr std::int64_t kBacklogLimit = std::int64_t{8} << 20;
+constexpr std::int64_t kEnvelopeOverhead = 4096;  // The library's pool for the properties.
 
-std::size_t SizeOf(const Envelope& envelope) { return envelope->message.body.len + kEnvelopeOverhead; }
+std::int64_t SizeOf(const Envelope& envelope) {
+  return static_cast<std::int64_t>(envelope->message.body.len) + kEnvelopeOverhead;
+}
 
 }  // namespace
 
@@ -34,8 +36,9 @@ std::vector<Binding> AmqpChannel::GetBindings() const {
 
 void AmqpChannel::PushEnvelope(Envelope envelope) {
   if (abandoned) return;
-  backlogBytes += SizeOf(envelope);
+  const std::int64_t size = SizeOf(envelope);
   envelopes.TryPush(std::move(envelope));
+  backlogBytes += size;
 }
 
 Envelope AmqpChannel::PopEnvelope(std::chrono::milliseconds timeout) {

@@ -41,6 +41,7 @@ class AmqpChannel {
   /// In the order of their addition.
   std::vector<Binding> GetBindings() const;
 
+  /// Throws std::bad_alloc when memory runs out, and then has neither kept nor counted the envelope.
   void PushEnvelope(Envelope envelope);
   /// Null when the time passed, or when the wait was ended by a return notice or by Abandon.
   Envelope PopEnvelope(std::chrono::milliseconds timeout);
@@ -69,7 +70,8 @@ class AmqpChannel {
 
   SharedQueue<Envelope> envelopes;  // A null entry only wakes the reader.
   SharedQueue<ResetEvent> returns;
-  std::atomic<std::size_t> backlogBytes = 0;
+  // Counts an envelope once its push has succeeded, so it is below 0 while a reader takes one that is not counted yet.
+  std::atomic<std::int64_t> backlogBytes = 0;
   std::atomic<bool> abandoned = false;
   std::atomic<bool> bound = true;
   std::atomic<bool> everUnbound = false;
