@@ -128,7 +128,7 @@ class AmqpConnection {
 
   // AmqpConnectionInput.cpp
   bool ReadFrame(std::shared_ptr<AmqpChannel>& receiver);
-  std::shared_ptr<AmqpChannel> Deliver(const amqp_envelope_t& received);
+  std::shared_ptr<AmqpChannel> Deliver(Envelope envelope);
   void HandleMethod(ChannelId id, const amqp_method_t& method);
   void HandleChannelClose(ChannelId id);
   void HandleReturn(ChannelId id);

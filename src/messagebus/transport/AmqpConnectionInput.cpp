@@ -52,11 +52,12 @@ std::shared_ptr<AmqpChannel> AmqpConnection::ReadInput() {
 bool AmqpConnection::ReadFrame(std::shared_ptr<AmqpChannel>& receiver) {
   const OperationGuard guard(*this);
   if (lost) return false;
+  // Made before a delivery is taken, so that one that is taken always has an owner that frees it.
+  std::shared_ptr<amqp_envelope_t> envelope(new amqp_envelope_t{}, EnvelopeDeleter());
   amqp_maybe_release_buffers(state.get());
-  amqp_envelope_t envelope;
-  const amqp_rpc_reply_t reply = amqp_consume_message(state.get(), &envelope, &kNoWait, 0);
+  const amqp_rpc_reply_t reply = amqp_consume_message(state.get(), envelope.get(), &kNoWait, 0);
   if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-    receiver = Deliver(envelope);
+    receiver = Deliver(std::move(envelope));
     return true;
   }
 
@@ -74,13 +75,12 @@ bool AmqpConnection::ReadFrame(std::shared_ptr<AmqpChannel>& receiver) {
   return false;
 }
 
-std::shared_ptr<AmqpChannel> AmqpConnection::Deliver(const amqp_envelope_t& received) {
-  Envelope envelope(new amqp_envelope_t(received), EnvelopeDeleter());
-  std::shared_ptr<AmqpChannel> channel = FindChannel(received.channel);
+std::shared_ptr<AmqpChannel> AmqpConnection::Deliver(Envelope envelope) {
+  std::shared_ptr<AmqpChannel> channel = FindChannel(envelope->channel);
   if (channel) {
     channel->PushEnvelope(std::move(envelope));
   } else {
-    manager.Log(texts.noConsumer + std::to_string(received.channel) + ". We should send a NO_ACK for this message.");
+    manager.Log(texts.noConsumer + std::to_string(envelope->channel) + ". We should send a NO_ACK for this message.");
   }
   return channel;
 }

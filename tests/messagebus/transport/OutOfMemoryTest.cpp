@@ -1,10 +1,12 @@
-// What the input path does when memory runs out. The program has a failing operator new of its own.
+// What the input path does when memory runs out. The program has a failing operator new of its own, and a delivery
+// that is never freed shows only to the leak check of a sanitizer build.
 
 #include <amqp.h>
 
-#include "messagebus/transport/AmqpChannel.h"
+#include "messagebus/transport/AmqpConsumerConnection.h"
+#include "messagebus/transport/WireFormat.h"
 #include "support/AllocationFailure.h"
-#include "support/Expectations.h"
+#include "support/BusFixture.h"
 
 namespace Quorvale::Testing {
 namespace {
@@ -35,6 +37,40 @@ TEST(OutOfMemory, AFailedPushIsNeitherKeptNorCounted) {
   while (channel.PopEnvelope(0ms)) --kept;
   EXPECT_EQ(kept, 0);
   EXPECT_FALSE(channel.IsBackedUp());
+}
+
+class OutOfMemoryInAPass : public BusFixture {};
+
+TEST_F(OutOfMemoryInAPass, CostsTheLinkAndLeaksNoDelivery) {
+  const auto manager = NewManager();
+  const auto channel = manager->CreateConsumerChannel();
+  const std::string queue = MakeShortId();
+  manager->DeclareQueue(*channel, queue, false, true);
+  manager->BindQueue(*channel, queue, {queue, "#"}, true);
+  manager->GetConsumerConnection().StartConsuming();
+  BarePeer peer(broker);
+  const auto received = [&] {
+    const Envelope envelope = channel->PopEnvelope(kPatience);
+    return envelope ? std::string(ToView(envelope->message.body)) : "nothing";
+  };
+  peer.Send(queue, "Name", "before");
+  ASSERT_EQ(received(), "before");
+
+  {
+    // The size of the holder of a delivery.
+    const AllocationFailure failure(sizeof(amqp_envelope_t));
+    peer.Send(queue, "Name", "during");
+    ASSERT_TRUE(Eventually([&] { return failure.Happened(); }));
+  }
+  ASSERT_TRUE(channel->rebind.TryAcquire(kPatience)) << "the link comes back";
+  EXPECT_TRUE(Logs(*manager, "Attempting to reconnect to AMQP..."));
+  ASSERT_TRUE(Eventually([&] { return peer.ConsumerCount(queue) == 0; })) << "the broker lets the old link go";
+  manager->DeclareQueue(*channel, queue, false, true);  // What the channel's consumer would do.
+  manager->RebindAll(*channel, true);
+  peer.Send(queue, "Name", "after");
+  std::string body = received();
+  if (body == "during") body = received();  // It may have come before the failure.
+  EXPECT_EQ(body, "after");
 }
 
 }  // namespace
