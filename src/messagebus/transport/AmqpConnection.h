@@ -44,6 +44,8 @@ class AmqpConnection {
 
   /// Returns once no reconnect is running.
   void WaitForReconnect() { const OperationGuard guard(*this); }
+  /// The same, but gives up after `bound` and then returns false.
+  bool WaitForReconnect(std::chrono::milliseconds bound);
 
   /// Says goodbye to the broker and ends the threads, within a few seconds whatever the broker does. Final.
   void Close() noexcept;

@@ -89,6 +89,11 @@ void AmqpConnectionManager::WaitForPublisher() {
   if (AmqpPublisherConnection* publisher = readyPublisher) publisher->WaitForReconnect();
 }
 
+bool AmqpConnectionManager::WaitForPublisher(std::chrono::milliseconds bound) {
+  AmqpPublisherConnection* publisher = readyPublisher;
+  return publisher == nullptr || publisher->WaitForReconnect(bound);
+}
+
 std::shared_ptr<AmqpChannel> AmqpConnectionManager::CreateConsumerChannel() {
   return GetConsumerConnection().CreateChannel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -56,6 +57,9 @@ class AmqpConnectionManager {
   void Publish(const AmqpChannel& channel, const MessageHeader& header, const MessageBody& body, bool mandatory);
   /// Returns once the publisher connection, if there is one, is not reconnecting.
   void WaitForPublisher();
+  /// The same, for no longer than `bound`: false when it is still reconnecting then. A connection that is down for good
+  /// is not reconnecting, and BeginShutdown ends a reconnect within a second or so.
+  bool WaitForPublisher(std::chrono::milliseconds bound);
 
   std::shared_ptr<AmqpChannel> CreateConsumerChannel();
   void DeclareQueue(const AmqpChannel& channel, const std::string& queueName, bool durable, bool autoDelete);

@@ -1,5 +1,7 @@
 // The two threads of a connection. The reconnect thread owns the poll thread, and is the only one to replace the link.
 
+#include <thread>
+
 #include "messagebus/transport/AmqpConnection.h"
 #include "messagebus/transport/AmqpConnectionManager.h"
 #include "messagebus/transport/AmqpException.h"
@@ -14,6 +16,7 @@ constexpr std::chrono::seconds kStallLimitWhenStopping(1);
 constexpr std::chrono::milliseconds kStallCheckInterval(1000);
 
 constexpr std::chrono::milliseconds kPauseAfterBrokenLogin(250);
+constexpr std::chrono::milliseconds kReconnectCheckInterval(10);
 
 }  // namespace
 
@@ -85,6 +88,18 @@ void AmqpConnection::Reconnect() {
     }
   }
   for (const auto& channel : GetChannels()) channel->rebind.Release();
+}
+
+// The reconnect holds connectionLock from start to end. A timed lock would need another kind of mutex, whose timed
+// waits the thread sanitizer cannot follow, so this tries again every few milliseconds.
+bool AmqpConnection::WaitForReconnect(std::chrono::milliseconds bound) {
+  const Clock::time_point deadline = Clock::now() + bound;
+  while (!connectionLock.try_lock()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kReconnectCheckInterval);
+  }
+  connectionLock.unlock();
+  return true;
 }
 
 }  // namespace Quorvale::Corvane::MessageBus

@@ -171,6 +171,53 @@ TEST_F(Connection, ANameTooLongForTheProtocolFailsItsCallAndLeavesTheLinkAlone) 
   EXPECT_EQ(relay.AcceptedCount(), 2) << "neither link was given up";
 }
 
+TEST_F(Connection, ABoundedWaitForTheReconnectingPublisherEndsAtItsBoundOrAtOnceWhenNoneIsComing) {
+  struct Case {
+    const char* name;
+    std::int32_t connectTimeoutMs;
+    std::function<void(AmqpConnectionManager&)> meanwhile;
+    std::chrono::milliseconds bound;
+    bool reconnected;  // What the wait returns.
+    std::chrono::milliseconds shortest;
+    std::chrono::milliseconds longest;
+  };
+  const auto downForGood = [this](AmqpConnectionManager& manager) {
+    ASSERT_TRUE(Eventually([&] { return !LastErrorOf(manager).empty(); }));
+  };
+  const auto shutDown = [](AmqpConnectionManager& manager) { manager.BeginShutdown(); };
+  const Case cases[] = {
+      {"still reconnecting", 60000, nullptr, 500ms, false, 500ms, 3s},
+      {"down for good", 1000, downForGood, kPatience, true, 0ms, 1s},
+      {"shutting down", 60000, shutDown, kPatience, true, 0ms, 3s},
+  };
+  for (const Case& test : cases) {
+    relay.SetMode(Relay::Mode::Forward);
+    const auto manager = NewManagerWith([&](auto& settings) { settings.connectTimeoutMs = test.connectTimeoutMs; });
+    MessagePublisherSettings settings("S");
+    settings.connectionManager = manager;
+    MessagePublisher publisher(settings);
+    relay.SetMode(Relay::Mode::HangUp);
+    const int accepted = relay.AcceptedCount();
+    relay.Cut();
+    ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() > accepted; })) << test.name << ": reconnecting";
+    if (test.meanwhile) test.meanwhile(*manager);
+
+    bool reconnected = !test.reconnected;
+    const auto waited = TimeOf([&] { reconnected = manager->WaitForPublisher(test.bound); });
+    EXPECT_EQ(reconnected, test.reconnected) << test.name;
+    EXPECT_GE(waited, test.shortest) << test.name;
+    EXPECT_LT(waited, test.longest) << test.name;
+    if (!reconnected) continue;
+    TextMessage message("Nobody", "Name");
+    EXPECT_LT(TimeOf([&] {
+                EXPECT_THAT(FailureOf([&] { publisher.GetCallback()->Publish(message, false); }),
+                            StartsWith("-251032 Error publishing message."));
+              }),
+              1s)
+        << test.name;
+  }
+}
+
 TEST_F(Connection, HeartbeatsKeepAnIdleLinkAndExposeADeadOne) {
   const auto manager = NewManagerWith([](auto& settings) { settings.heartbeatSeconds = 2; });
   const auto service = NewService(manager);
