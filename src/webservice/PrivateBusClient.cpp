@@ -6,6 +6,8 @@ namespace Quorvale::LUMO {
 namespace {
 
 constexpr std::int32_t kConnectTimeoutMs = 30000;
+// Long enough for a link to come back after a short outage, and short enough that closing is not held up by a long one.
+constexpr std::chrono::milliseconds kFarewellPatience(10000);
 
 std::shared_ptr<Bus::AmqpConnectionManager> MakePrivateManager() {
   auto settings = Bus::AmqpConnectionManager::ApplyConfiguration(Bus::BusConfigurationManager::GetCurrent());
@@ -33,8 +35,9 @@ void PrivateBusClient::Receive(std::string_view messageName,
   service->GetSubscriber().RegisterMessageNameCallback(std::string(messageName), std::move(callback));
 }
 
+// A reconnect that outlasts the patience is ended, so that the publish fails instead of waiting for it.
 void PrivateBusClient::PublishFarewell(Bus::MessageBase& message) {
-  manager->BeginShutdown();
+  if (!manager->WaitForPublisher(kFarewellPatience)) manager->BeginShutdown();
   service->Publish(message);
 }
 

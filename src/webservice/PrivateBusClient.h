@@ -24,7 +24,8 @@ class PrivateBusClient {
   /// Hands the messages of that name that are sent to the client's queue to `callback`.
   void Receive(std::string_view messageName, std::shared_ptr<Bus::Interfaces::IBroadcastCallback> callback);
 
-  /// Publishes the client's last message. Throws, and does not wait for a reconnect, when the link is down.
+  /// Publishes the client's last message, or throws. While the link reconnects it waits up to 10 s for it, but a link
+  /// that is down for good fails it at once.
   void PublishFarewell(Bus::MessageBase& message);
 
  private:

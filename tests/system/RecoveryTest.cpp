@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <list>
 
 #include "support/Relay.h"
@@ -8,6 +9,8 @@ namespace Quorvale::Testing {
 namespace {
 
 constexpr std::chrono::seconds kResumeLimit(5);
+// A socket's or a download's last message waits up to 10 s for its link to come back.
+constexpr std::chrono::seconds kFarewellLimit(15);
 constexpr int kPacketCount = 20;
 constexpr const char* kFileAnswer = R"({"kind":"FileExchange","fileid":"F"})";
 
@@ -160,6 +163,58 @@ TEST_F(Recovery, AFinishedDownloadSurvivesADeleteThatCannotBePublished) {
   ExpectLogged("Failed to delete downloaded file | F | Error publishing message.");
 }
 
+// Each farewell is prepared while the link is up, and said a little into an outage that ends soon after.
+TEST_F(Recovery, AFarewellSaidDuringAShortOutageGoesOutOnceTheLinkIsBack) {
+  struct Farewell {
+    const char* type;
+    const char* body;
+    std::function<void()> prepare;
+    std::function<void()> say;
+  };
+  StartPlugin(relay.Port());
+  std::optional<FakeSocket> socket;
+  FakeRequest download("getHierarchy", kFileAnswer);
+  std::future<std::string> downloaded;
+  std::promise<void> mayFinish;  // Broken before the future above is destroyed, should the test end early.
+  download.onWrite = [finish = mayFinish.get_future().share()](std::string_view) { finish.wait(); };
+  const Farewell farewells[] = {
+      {"Unsubscribe", R"({"subscriptionId":"S"})",
+       [&] {
+         socket.emplace(*plugin);
+         services->Take("Subscribed");
+       },
+       [&] { socket.reset(); }},
+      {"FileDelete", R"({"ids":["F"]})",
+       [&] {
+         downloaded = Start(download);
+         const WireMessage asked = services->Take("FileReceiveRequest");
+         peer->Reply(asked, R"({"receiveId":"R"})");
+         SendPacket(*peer, asked, 0, "whole", {{"IsLastPacket", "True"}});
+         SendCompletion(*peer, asked);
+         AwaitDelivery(asked.Header("ReplyTo"));
+       },
+       [&] {
+         mayFinish.set_value();
+         EXPECT_EQ(downloaded.get(), "200 application/octet-stream ");
+       }},
+  };
+
+  for (const Farewell& farewell : farewells) {
+    relay.SetMode(Relay::Mode::Forward);
+    ASSERT_TRUE(Eventually([&] { return Serves(); }));
+    farewell.prepare();
+    relay.SetMode(Relay::Mode::HangUp);
+    const int accepted = relay.AcceptedCount();
+    relay.Cut();
+    ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() > accepted + 6; })) << "the links are coming back";
+    auto said = std::async(std::launch::async, farewell.say);
+    ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() > accepted + 14; })) << "and not yet back";
+    relay.SetMode(Relay::Mode::Forward);
+    EXPECT_EQ(services->Take(farewell.type).body, farewell.body);
+    said.get();
+  }
+}
+
 TEST_F(Recovery, TheBrokerClosesAChannel) {
   StartPlugin();
   const FakeSocket socket(*plugin);
@@ -205,14 +260,18 @@ TEST_F(Recovery, TheMonitorInitialisesAgainUnderRunningRequests) {
   EXPECT_EQ(heldOutcome.get(), "200 application/json at last");
 }
 
-TEST_F(Recovery, ClosingAndFinalisingDoNotWaitForABrokerThatIsGone) {
-  for (const Relay::Mode mode : {Relay::Mode::Refuse, Relay::Mode::Freeze}) {
+TEST_F(Recovery, ClosingWaitsForABrokerThatIsGoneOnlySoLongAndFinalisingNotAtAll) {
+  for (const Relay::Mode mode : {Relay::Mode::HangUp, Relay::Mode::Refuse, Relay::Mode::Freeze}) {
     relay.SetMode(Relay::Mode::Forward);
     StartPlugin(relay.Port());
     std::optional<FakeSocket> socket(std::in_place, *plugin);
     relay.SetMode(mode);
-    if (mode == Relay::Mode::Refuse) relay.Cut();
-    EXPECT_LT(TimeOf([&] { socket.reset(); }), kResumeLimit);
+    const int accepted = relay.AcceptedCount();
+    if (mode != Relay::Mode::Freeze) relay.Cut();
+    if (mode == Relay::Mode::HangUp) {
+      ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() > accepted + 6; })) << "the links are coming back";
+    }
+    EXPECT_LT(TimeOf([&] { socket.reset(); }), kFarewellLimit);
     EXPECT_LT(TimeOf([&] { plugin.reset(); }), kResumeLimit);
   }
 }
