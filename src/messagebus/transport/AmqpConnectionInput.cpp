@@ -60,6 +60,8 @@ bool AmqpConnection::ReadFrame(std::shared_ptr<AmqpChannel>& receiver) {
     receiver = Deliver(std::move(envelope));
     return true;
   }
+  // A consume that failed has freed what it took itself, and left its pointers behind.
+  *envelope = amqp_envelope_t{};
 
   int status = LibraryStatus(reply);
   if (status == AMQP_STATUS_TIMEOUT) return false;
