@@ -5,9 +5,11 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -70,10 +72,21 @@ struct Relay::State {
     link->sockets[from].async_read_some(asio::buffer(link->buffers[from]), [=, this](Error error, std::size_t size) {
       if (mode == Mode::Freeze) return;
       if (error) return link->Close();
+      if (budget) size = Spend(size);
       forwarded += size;
       asio::async_write(link->sockets[1 - from], asio::buffer(link->buffers[from], size),
                         [=, this](Error failure, std::size_t) { failure ? link->Close() : Pump(link, from); });
     });
+  }
+
+  std::size_t Spend(std::size_t size) {
+    size = std::min(size, *budget);
+    *budget -= size;
+    if (*budget == 0) {
+      budget.reset();
+      mode = Mode::Freeze;
+    }
+    return size;
   }
 
   template <class Action>
@@ -90,6 +103,7 @@ struct Relay::State {
   int targetPort = 0;
   int port = 0;
   Mode mode = Mode::Forward;
+  std::optional<std::size_t> budget;  // Until the next freeze.
   std::vector<std::shared_ptr<Link>> links;
   std::atomic<int> accepted = 0;
   std::atomic<std::size_t> forwarded = 0;
@@ -118,6 +132,13 @@ void Relay::SetMode(Mode mode) {
     state->mode = mode;
     if (mode == Mode::Refuse) state->acceptor.close();
     if (mode != Mode::Refuse && !state->acceptor.is_open()) state->Listen();
+  });
+}
+
+void Relay::FreezeAfter(std::size_t bytes) {
+  state->OnThread([&] {
+    state->budget = bytes;
+    if (bytes == 0) state->Spend(0);
   });
 }
 

@@ -23,6 +23,8 @@ class Relay {
 
   int Port() const;
   void SetMode(Mode mode);
+  /// Forwards that many more bytes, whatever the direction, and then freezes as Freeze does.
+  void FreezeAfter(std::size_t bytes);
   /// Closes every connection that is open.
   void Cut();
   int AcceptedCount() const;

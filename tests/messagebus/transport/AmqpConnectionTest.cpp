@@ -23,6 +23,15 @@ class Connection : public BusFixture {
     return std::make_shared<AmqpConnectionManager>(settings);
   }
 
+  /// A channel of the consumer connection that receives, from now on, what is sent to a new queue of that name.
+  static std::shared_ptr<AmqpChannel> ConsumeFrom(AmqpConnectionManager& manager, const std::string& queue) {
+    const auto channel = manager.CreateConsumerChannel();
+    manager.DeclareQueue(*channel, queue, false, true);
+    manager.BindQueue(*channel, queue, {queue, "#"}, true);
+    manager.GetConsumerConnection().StartConsuming();
+    return channel;
+  }
+
   static std::string LastErrorOf(const AmqpConnectionManager& manager) {
     CorvaneException error("", 0);
     return manager.GetLastError(error) ? std::to_string(error.GetCode()) + ' ' + error.what() : "";
@@ -326,11 +335,8 @@ TEST_F(Connection, AShutdownWaitsNeitherForAReconnectNorForAFrozenBroker) {
 
 TEST_F(Connection, ABacklogThatNobodyDrainsStaysWithTheBroker) {
   const auto manager = NewManager(relay.Port());
-  const auto channel = manager->CreateConsumerChannel();
   const std::string queue = MakeShortId();
-  manager->DeclareQueue(*channel, queue, false, true);
-  manager->BindQueue(*channel, queue, {queue, "#"}, true);
-  manager->GetConsumerConnection().StartConsuming();
+  const auto channel = ConsumeFrom(*manager, queue);
 
   constexpr std::size_t kMiB = 1 << 20;
   constexpr std::size_t kSent = 100;
@@ -339,6 +345,31 @@ TEST_F(Connection, ABacklogThatNobodyDrainsStaysWithTheBroker) {
   ASSERT_TRUE(Eventually([&] { return channel->IsBackedUp(); }));
   EXPECT_FALSE(Eventually([&] { return relay.ForwardedBytes() > (kSent - 20) * kMiB; }, 2s));
   for (std::size_t count = 0; count < kSent; ++count) ASSERT_TRUE(channel->PopEnvelope(kPatience));
+}
+
+TEST_F(Connection, ADeliveryCutOffInItsBodyCostsTheLinkAndNothingElse) {
+  const auto manager = NewManager(relay.Port());
+  const std::string queue = MakeShortId();
+  const auto channel = ConsumeFrom(*manager, queue);
+
+  // The delivery's first frames pass, and the rest of its body never comes.
+  constexpr std::size_t kPassing = 256 << 10;
+  const std::size_t before = relay.ForwardedBytes();
+  relay.FreezeAfter(kPassing);
+  BarePeer peer(broker);
+  peer.Send(queue, "Large", std::string(1 << 20, 'x'));
+  ASSERT_TRUE(Eventually([&] { return relay.ForwardedBytes() == before + kPassing; }));
+  relay.SetMode(Relay::Mode::Forward);
+  relay.Cut();
+
+  ASSERT_TRUE(channel->rebind.TryAcquire(kPatience)) << "the link comes back";
+  ASSERT_TRUE(Eventually([&] { return peer.ConsumerCount(queue) == 0; })) << "the broker lets the old link go";
+  manager->DeclareQueue(*channel, queue, false, true);  // What the channel's consumer would do.
+  manager->RebindAll(*channel, true);
+  peer.Send(queue, "Name", "after");
+  const Envelope envelope = channel->PopEnvelope(kPatience);
+  ASSERT_TRUE(envelope);
+  EXPECT_EQ(ToView(envelope->message.body), "after");
 }
 
 TEST_F(Connection, ConsumingRunsFromTheFirstStartUntilEveryStartHasItsStop) {
