@@ -124,7 +124,9 @@ TEST_F(Recovery, RequestsWorkAgainSoonAfterALinkThatDiedWithoutAWordIsBack) {
   // Nothing tells either end: what is published goes into nothing, and the heartbeats would take minutes to notice.
   relay.SetMode(Relay::Mode::Freeze);
   const auto outageEnd = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < outageEnd) EXPECT_PRED1(IsOwnError, Run("ping"));
+  while (std::chrono::steady_clock::now() < outageEnd) {
+    EXPECT_LT(TimeOf([&] { EXPECT_PRED1(IsOwnError, Run("ping")); }), 3s) << "no request waits for the check";
+  }
   relay.SetMode(Relay::Mode::Forward);
   EXPECT_TRUE(Resumes(15s));
 }

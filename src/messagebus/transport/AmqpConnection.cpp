@@ -10,7 +10,6 @@
 namespace Quorvale::Corvane::MessageBus {
 namespace {
 
-constexpr std::chrono::milliseconds kCallTimeout(10000);
 constexpr std::chrono::milliseconds kClosingCallTimeout(1000);
 constexpr ChannelId kHighestChannelId = 65534;
 
@@ -51,6 +50,7 @@ void AmqpConnection::Connect(Clock::time_point deadline, const std::stop_token& 
   socket = amqp_get_sockfd(state.get());
   lost = false;
   closedChannels.clear();
+  answerDue.reset();
 
   const std::stop_callback interrupt(stop, [this] { Platform::BreakSocket(socket); });
   for (const auto& channel : GetChannels()) OpenChannel(channel->id);
@@ -81,23 +81,34 @@ void AmqpConnection::MarkLost() {
 
 void AmqpConnection::Call(ChannelId id, std::int32_t code, const std::string& failure, ShortTexts names,
                           const std::function<void()>& request) {
-  if (!FitShortStrings(names)) {
-    const amqp_rpc_reply_t refused = TooLongReply();
-    throw AmqpException(failure + ' ' + DescribeReply(refused), code, LibraryStatus(refused));
-  }
+  const amqp_rpc_reply_t reply = FitShortStrings(names) ? Request(id, request) : TooLongReply();
+  if (reply.reply_type == AMQP_RESPONSE_NORMAL) return;
+  throw AmqpException(failure + ' ' + DescribeReply(reply), code, LibraryStatus(reply));
+}
+
+amqp_rpc_reply_t AmqpConnection::Request(ChannelId id, const std::function<void()>& request) {
   const OperationGuard guard(*this);
   ReopenIfClosed(id);
-  amqp_rpc_reply_t reply{AMQP_RESPONSE_LIBRARY_EXCEPTION, {}, AMQP_STATUS_CONNECTION_CLOSED};
-  if (!lost) {
-    SetCallTimeout(state.get(), manager.GetShutdownToken().stop_requested() ? kClosingCallTimeout : kCallTimeout);
-    request();
-    reply = amqp_get_rpc_reply(state.get());
-    WakeForBufferedInput();
-    if (reply.reply_type == AMQP_RESPONSE_NORMAL) return;
-    // After a time-out the answer may still come, and would be taken for the next request's.
-    reply.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION ? HandleMethod(id, reply.reply) : MarkLost();
+  if (lost) return {AMQP_RESPONSE_LIBRARY_EXCEPTION, {}, AMQP_STATUS_CONNECTION_CLOSED};
+  SetCallTimeout(state.get(), manager.GetShutdownToken().stop_requested() ? kClosingCallTimeout : kCallTimeout);
+  request();
+  const amqp_rpc_reply_t reply = amqp_get_rpc_reply(state.get());
+  WakeForBufferedInput();
+  if (reply.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION) {
+    HandleMethod(id, reply.reply);
+  } else if (reply.reply_type != AMQP_RESPONSE_NORMAL) {
+    MarkLost();  // After a time-out the answer may still come, and would be taken for the next request's.
   }
-  throw AmqpException(failure + ' ' + DescribeReply(reply), code, LibraryStatus(reply));
+  return reply;
+}
+
+void AmqpConnection::AskForAnswer(ChannelId id) {
+  amqp_basic_qos_t question{/*prefetch_size=*/0, /*prefetch_count=*/0, /*global=*/false};
+  if (const int status = amqp_send_method(state.get(), id, AMQP_BASIC_QOS_METHOD, &question)) {
+    HandleLibraryError(status);
+  } else {
+    answerDue = Clock::now() + kCallTimeout;
+  }
 }
 
 std::shared_ptr<AmqpChannel> AmqpConnection::CreateChannel() {

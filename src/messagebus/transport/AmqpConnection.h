@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ class AmqpConnection {
 
   /// Returns once no reconnect is running.
   void WaitForReconnect() { const OperationGuard guard(*this); }
-  /// The same, but gives up after `bound` and then returns false.
+  /// The same, also for a reconnect that is about to begin, but gives up after `bound` and then returns false. A link
+  /// that is down for good, whose reconnect thread has ended, has no reconnect coming.
   bool WaitForReconnect(std::chrono::milliseconds bound);
 
   /// Says goodbye to the broker and ends the threads, within a few seconds whatever the broker does. Final.
@@ -74,6 +76,9 @@ class AmqpConnection {
     Clock::time_point outerBusySince;
   };
 
+  /// How long the broker has to answer a request.
+  static constexpr std::chrono::milliseconds kCallTimeout{10000};
+
   AmqpConnection(AmqpConnectionManager& manager, const LogTexts& texts);
 
   /// One pass of the poll thread, including its wait for more input.
@@ -100,10 +105,16 @@ class AmqpConnection {
 
   /// The caller of these holds connectionLock.
   bool IsClosed(ChannelId id) const { return closedChannels.contains(id); }
+  /// Sends, without waiting, a request that changes nothing: a prefetch of 0 on a channel without a consumer. The poll
+  /// thread takes its answer. Until then IsAnswerOverdue tells whether kCallTimeout has passed without one.
+  void AskForAnswer(ChannelId id);
+  bool IsAnswerPending() const { return answerDue.has_value(); }
+  bool IsAnswerOverdue() const { return answerDue && Clock::now() >= *answerDue; }
   /// For an operation on the channel, which tries at once, however recently the poll thread tried.
   void ReopenIfClosed(ChannelId id);
   void WakeForBufferedInput();
   void MarkLost();
+  void HandleLibraryError(int status);
 
   std::vector<std::shared_ptr<AmqpChannel>> GetChannels() const;
 
@@ -122,6 +133,8 @@ class AmqpConnection {
 
  private:
   void Connect(Clock::time_point deadline, const std::stop_token& stop);
+  /// The reply of one request to the broker, with what it means for the link already taken into account.
+  amqp_rpc_reply_t Request(ChannelId id, const std::function<void()>& request);
   Clock::time_point ConnectDeadline() const;
   void OpenChannel(ChannelId id);
   void DeclareExchange(ChannelId id);
@@ -134,7 +147,6 @@ class AmqpConnection {
   void HandleMethod(ChannelId id, const amqp_method_t& method);
   void HandleChannelClose(ChannelId id);
   void HandleReturn(ChannelId id);
-  void HandleLibraryError(int status);
   void ReopenClosedChannels();
 
   // AmqpConnectionThreads.cpp
@@ -149,6 +161,7 @@ class AmqpConnection {
   // Under connectionLock. Closed by the broker and not reopened yet, each with the time before which the poll thread
   // does not try it again.
   std::map<ChannelId, Clock::time_point> closedChannels;
+  std::optional<Clock::time_point> answerDue;  // Under connectionLock. While an AskForAnswer of this link waits.
   std::atomic<std::int32_t> inFlight = 0;
   std::condition_variable_any idle;
 
@@ -159,6 +172,7 @@ class AmqpConnection {
   mutable std::mutex channelLock;  // Guards channels. A leaf lock.
   std::map<ChannelId, std::shared_ptr<AmqpChannel>> channels;
 
+  std::atomic<bool> reconnectEnded = false;  // Its thread has ended, so a link that is lost stays lost.
   std::stop_source reconnectStop;
   std::stop_source pollStop;
   CountingSemaphore reconnectRequest;  // Released by the poll thread as it ends.

@@ -102,6 +102,9 @@ void AmqpConnection::HandleMethod(ChannelId id, const amqp_method_t& method) {
     case AMQP_BASIC_RETURN_METHOD:
       HandleReturn(id);
       break;
+    case AMQP_BASIC_QOS_OK_METHOD:
+      answerDue.reset();
+      break;
     case AMQP_BASIC_ACK_METHOD:
       break;
     default:
@@ -150,8 +153,9 @@ void AmqpConnection::ReopenClosedChannels() {
     } catch (const CorvaneException& error) {
       if (!lost) manager.SetLastError(error);
     }
+    // Timed from the end of the attempt, which may itself have waited for the broker.
     if (const auto closed = closedChannels.find(id); closed != closedChannels.end()) {
-      closed->second = now + kReopenInterval;
+      closed->second = Clock::now() + kReopenInterval;
     }
   }
 }

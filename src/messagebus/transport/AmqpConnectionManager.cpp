@@ -3,6 +3,7 @@
 #include "messagebus/config/BusConfigurationManager.h"
 #include "messagebus/transport/AmqpConsumerConnection.h"
 #include "messagebus/transport/AmqpPublisherConnection.h"
+#include "messagebus/transport/WireFormat.h"
 
 namespace Quorvale::Corvane::MessageBus {
 namespace {
@@ -105,7 +106,10 @@ void AmqpConnectionManager::DeclareQueue(const AmqpChannel& channel, const std::
 
 void AmqpConnectionManager::BindQueue(AmqpChannel& channel, const std::string& queueName,
                                       const std::vector<std::string>& keyParts, bool noAck) {
-  if (!channel.AddBinding(queueName, keyParts)) return;
+  // One that the protocol cannot carry is refused without being recorded, or every rebind of the channel would stop at
+  // it.
+  const bool fits = FitShortStrings({queueName, settings.exchangeName, MakeBindingKey(keyParts)});
+  if (fits && !channel.AddBinding(queueName, keyParts)) return;
   GetConsumerConnection().BindQueue(channel.id, queueName, keyParts, noAck);
 }
 

@@ -63,7 +63,8 @@ class AmqpConnectionManager {
 
   std::shared_ptr<AmqpChannel> CreateConsumerChannel();
   void DeclareQueue(const AmqpChannel& channel, const std::string& queueName, bool durable, bool autoDelete);
-  /// Records the binding on the channel and issues it if it is new. It stays recorded when that fails.
+  /// Records the binding on the channel and issues it if it is new. It stays recorded when that fails, unless the
+  /// protocol cannot carry it.
   void BindQueue(AmqpChannel& channel, const std::string& queueName, const std::vector<std::string>& keyParts,
                  bool noAck);
   void UnbindQueue(AmqpChannel& channel, const std::string& queueName, const std::vector<std::string>& keyParts);

@@ -24,6 +24,7 @@ void AmqpConnection::StartThreads() {
   if (reconnectThread) return;
   reconnectStop = {};
   pollStop = {};
+  reconnectEnded = false;
   reconnectThread = StartThread([this] { ReconnectThread(); });
 }
 
@@ -47,6 +48,7 @@ void AmqpConnection::ReconnectThread() noexcept {
     lost = true;
     if (!reconnectStop.stop_requested()) manager.SetLastError(error);
   }
+  reconnectEnded = true;
 }
 
 // Returns when the link is lost or the connection is told to stop.
@@ -90,11 +92,13 @@ void AmqpConnection::Reconnect() {
   for (const auto& channel : GetChannels()) channel->rebind.Release();
 }
 
-// The reconnect holds connectionLock from start to end. A timed lock would need another kind of mutex, whose timed
-// waits the thread sanitizer cannot follow, so this tries again every few milliseconds.
+// The reconnect holds connectionLock from start to end, and until it has taken the lock only `lost` shows that it is
+// coming. A timed lock would need another kind of mutex, whose timed waits the thread sanitizer cannot follow, so this
+// looks again every few milliseconds.
 bool AmqpConnection::WaitForReconnect(std::chrono::milliseconds bound) {
   const Clock::time_point deadline = Clock::now() + bound;
-  while (!connectionLock.try_lock()) {
+  const auto reconnectIsComing = [this] { return lost && !reconnectEnded; };
+  while (reconnectIsComing() || !connectionLock.try_lock()) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kReconnectCheckInterval);
   }

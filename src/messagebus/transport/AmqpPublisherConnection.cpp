@@ -34,8 +34,12 @@ void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header,
                                       bool mandatory) {
   const OutgoingProperties properties(header);
   const amqp_bytes_t bytes{body.length, const_cast<char*>(body.View().data())};
-  // The library would refuse these only after the link has been given up for them.
-  if (!FitShortStrings({settings.exchangeName, header.routingKey})) ThrowPublishFailure(AMQP_STATUS_BAD_AMQP_DATA);
+  // A text that the protocol cannot carry is refused here, before anything is written, so that the link is kept. The
+  // library would refuse the properties only once the start of the message is on the wire.
+  if (!FitShortStrings(
+          {settings.exchangeName, header.routingKey, header.type, header.correlationId, header.contentType})) {
+    ThrowPublishFailure(AMQP_STATUS_BAD_AMQP_DATA);
+  }
 
   const OperationGuard guard(*this);
   ReopenIfClosed(id);
@@ -64,20 +68,24 @@ void AmqpPublisherConnection::PollOnce() {
     const Lock lock = WaitIdle();
     ReadInput();
     SendHeartbeatIfDue();
+    CheckTheLink();
   }
-  if (linkDoubted.exchange(false)) CheckThatTheBrokerAnswers();
   WaitForInput(kPollInterval);
 }
 
-// The request changes nothing: the publisher's channels have no consumer, whose prefetch it would set. It is bounded
-// like any other, and when no answer comes in that time the link counts as lost and is replaced.
-void AmqpPublisherConnection::CheckThatTheBrokerAnswers() {
-  const std::vector<std::shared_ptr<AmqpChannel>> channels = GetChannels();
-  if (channels.empty()) return;
-  try {
-    SetQos(channels.front()->id, /*prefetchCount=*/0);
-  } catch (const AmqpException& error) {
-    manager.Log(error.what());
+// Publishes go on meanwhile: the question is not waited for, and a link that lets it go unanswered for as long as any
+// request may take counts as lost and is replaced.
+void AmqpPublisherConnection::CheckTheLink() {
+  if (IsAnswerOverdue()) {
+    manager.Log("The broker did not answer the publisher connection in time.");
+    MarkLost();
+    return;
+  }
+  if (IsAnswerPending() || !linkDoubted.exchange(false)) return;
+  for (const auto& channel : GetChannels()) {
+    if (IsClosed(channel->id)) continue;
+    AskForAnswer(channel->id);
+    return;
   }
 }
 

@@ -22,8 +22,8 @@ class AmqpPublisherConnection final : public AmqpConnection {
   /// Returns once the message is written to the socket: the broker confirms nothing.
   void Publish(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory);
 
-  /// Has the poll thread ask the broker for an answer soon, and count the link as lost when none comes. A link that
-  /// died without a word takes every publish until the heartbeats give up, which takes minutes. Returns at once.
+  /// Has the poll thread ask the broker for an answer soon, and count the link as lost when none comes in time. A link
+  /// that died without a word takes every publish until the heartbeats give up, which takes minutes. Returns at once.
   void DoubtLink();
 
  private:
@@ -37,7 +37,7 @@ class AmqpPublisherConnection final : public AmqpConnection {
   void OnChannelClosed(ChannelId id) override;
   void PollOnce();
   void SendHeartbeatIfDue();
-  void CheckThatTheBrokerAnswers();
+  void CheckTheLink();
 
   // Both under connectionLock.
   Clock::time_point lastSend = Clock::now();

@@ -62,7 +62,7 @@ TEST(BlockingCollection, ConcurrentTakersGetEveryItemOnceAndInOrder) {
   EXPECT_EQ(first.get() + second.get(), kEach * (2 * kEach + 1));
 }
 
-TEST(ThreadSafeMap, KeepsTheFirstValueUnlessSet) {
+TEST(ThreadSafeMap, KeepsTheFirstValueUnlessSetAndRemovesAValueOnlyIfItStillMatches) {
   ThreadSafeMap<std::string, int> map;
   EXPECT_TRUE(map.AddIfAbsent("b", 1));
   EXPECT_FALSE(map.AddIfAbsent("b", 2));

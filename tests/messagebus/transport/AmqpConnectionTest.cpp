@@ -163,13 +163,20 @@ TEST_F(Connection, ANameTooLongForTheProtocolFailsItsCallAndLeavesTheLinkAlone) 
          manager->Publish(*manager->CreatePublisherChannel(), message.GetHeader(), message.Serialize(), true);
        },
        "-251032 Error publishing message. AMQP status: -2"},
+      {"publish with a long property",
+       [&] {
+         TextMessage message("Nobody", "Name");
+         message.GetHeader().correlationId = tooLong;
+         manager->Publish(*manager->CreatePublisherChannel(), message.GetHeader(), message.Serialize(), true);
+       },
+       "-251032 Error publishing message. AMQP status: -2"},
       {"declare", [&] { manager->DeclareQueue(*channel, tooLong, false, true); },
        "-251026 Error declaring queue. Channel ID: 2. Queue name: \"" + tooLong +
            "\". Durable: 0. Exclusive: 0. Auto Delete: 1. " + refused},
       {"bind", [&] { manager->BindQueue(*channel, queue, {tooLong}, true); },
        "-251028 Error binding queue. Channel ID: 2. Queue name: \"" + queue + "\". Exchange name: \"" +
            broker.exchange + "\". Binding key: \"Corvane." + tooLong + "\". " + refused},
-      {"unbind", [&] { manager->UnbindQueue(*channel, queue, {tooLong}); },
+      {"unbind", [&] { manager->GetConsumerConnection().UnbindQueue(channel->id, queue, {tooLong}); },
        "-251029 Error unbinding queue. Channel ID: 2. Queue name: \"" + queue + "\". Exchange name: \"" +
            broker.exchange + "\". Binding key: \"Corvane." + tooLong + "\". " + refused},
   };
@@ -178,6 +185,38 @@ TEST_F(Connection, ANameTooLongForTheProtocolFailsItsCallAndLeavesTheLinkAlone) 
     EXPECT_TRUE(Echoes(*service, 2s)) << "after the refused " << refusal.call;
   }
   EXPECT_EQ(relay.AcceptedCount(), 2) << "neither link was given up";
+  EXPECT_THAT(channel->GetBindings(), IsEmpty()) << "a binding that was refused would stop every rebind";
+}
+
+TEST_F(Connection, APublisherLinkInDoubtIsKeptWhenTheBrokerAnswersAndReplacedWhenItDoesNot) {
+  const auto publisherOf = [](const std::shared_ptr<AmqpConnectionManager>& manager) {
+    MessagePublisherSettings settings("S");
+    settings.connectionManager = manager;
+    return std::make_unique<MessagePublisher>(settings);
+  };
+  const auto answering = NewManager();
+  const auto silent = NewManager(relay.Port());
+  const auto answeringPublisher = publisherOf(answering);
+  const auto silentPublisher = publisherOf(silent);
+  relay.SetMode(Relay::Mode::Freeze);
+
+  answering->DoubtPublisherLink();
+  silent->DoubtPublisherLink();
+  TextMessage message("Nobody", "Name");
+  EXPECT_LT(TimeOf([&] { silentPublisher->GetCallback()->Publish(message, false); }), 1s) << "nothing waits for it";
+  EXPECT_TRUE(Logs(*silent, "The broker did not answer the publisher connection in time."));
+  EXPECT_TRUE(Logs(*silent, "Publisher connection attempting to reconnect to AMQP..."));
+
+  // Had the answer not come, or not been understood, that would be logged within a pass of a second.
+  std::vector<std::string> answeringLog;
+  EXPECT_FALSE(Eventually(
+      [&] {
+        std::ranges::move(answering->TakeLog(), std::back_inserter(answeringLog));
+        return std::ranges::any_of(answeringLog, [](const std::string& text) {
+          return text.starts_with("The broker did not answer") || text.starts_with("An unexpected AMQP method");
+        });
+      },
+      2s));
 }
 
 TEST_F(Connection, ABoundedWaitForTheReconnectingPublisherEndsAtItsBoundOrAtOnceWhenNoneIsComing) {
