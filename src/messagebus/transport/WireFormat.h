@@ -22,10 +22,11 @@ inline amqp_bytes_t ToBytes(const std::string& text) { return amqp_cstring_bytes
 
 /// The longest name that the protocol carries: an exchange, a queue, a routing or binding key.
 inline constexpr std::size_t kLongestShortString = 255;
-/// The texts sent as names, as ToBytes hands them on. The library refuses a longer one only once it has begun a call.
+/// The texts that a call sends as names, each counted as ToBytes hands it on: up to its first NUL. The library checks
+/// their length only while it encodes, and for a publish that is after the start of the message is on the wire.
 using ShortTexts = std::initializer_list<std::string_view>;
 bool FitShortStrings(ShortTexts texts);
-/// The reply of a call that the library refuses before it sends anything, for a text that does not fit.
+/// The reply that stands for a call refused for a text that does not fit, before anything was sent.
 amqp_rpc_reply_t TooLongReply();
 
 /// The AMQP properties under which a message is published now. They point into the header, which must outlive them.
