@@ -114,9 +114,14 @@ void AmqpConnection::AskForAnswer(ChannelId id) {
 std::shared_ptr<AmqpChannel> AmqpConnection::CreateChannel() {
   const OperationGuard guard(*this);
   auto channel = std::make_shared<AmqpChannel>(FindFreeChannelId());
+  if (!exchangeDeclared && !FitShortStrings({settings.exchangeName})) {
+    // Refused before the channel is open, which nothing would close: the broker takes a second opening of an open
+    // id for a fault, and closes the whole link.
+    DeclareExchange(channel->id);  // Throws, and sends nothing.
+  }
   OpenChannel(channel->id);
   if (!exchangeDeclared) {
-    DeclareExchange(channel->id);  // A refusal closes the channel, which frees its id.
+    DeclareExchange(channel->id);  // A refusal by the broker closes the channel, which frees its id.
     exchangeDeclared = true;
   }
   const std::lock_guard lock(channelLock);

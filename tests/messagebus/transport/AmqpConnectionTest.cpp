@@ -188,6 +188,18 @@ TEST_F(Connection, ANameTooLongForTheProtocolFailsItsCallAndLeavesTheLinkAlone) 
   EXPECT_THAT(channel->GetBindings(), IsEmpty()) << "a binding that was refused would stop every rebind";
 }
 
+TEST_F(Connection, AnExchangeNameTooLongForTheProtocolFailsEveryChannelAndLeavesTheLinkAlone) {
+  const std::string tooLong(kLongestShortString + 1, 'x');
+  const auto manager = NewManagerWith([&](auto& settings) { settings.exchangeName = tooLong; });
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    EXPECT_EQ(FailureOf([&] { manager->CreatePublisherChannel(); }),
+              "-251030 Error declaring topic exchange. Channel ID: 1. Exchange name: \"" + tooLong +
+                  "\". AMQP Client Error Code: -2. Description: " + amqp_error_string2(-2))
+        << "attempt " << attempt;
+  }
+  EXPECT_FALSE(Eventually([&] { return relay.AcceptedCount() > 1; }, 1s)) << "the link was not given up";
+}
+
 TEST_F(Connection, APublisherLinkInDoubtIsKeptWhenTheBrokerAnswersAndReplacedWhenItDoesNot) {
   const auto publisherOf = [](const std::shared_ptr<AmqpConnectionManager>& manager) {
     MessagePublisherSettings settings("S");
