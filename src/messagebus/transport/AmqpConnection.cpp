@@ -50,7 +50,7 @@ void AmqpConnection::Connect(Clock::time_point deadline, const std::stop_token& 
   socket = amqp_get_sockfd(state.get());
   lost = false;
   closedChannels.clear();
-  answerDue.reset();
+  question.reset();
 
   const std::stop_callback interrupt(stop, [this] { Platform::BreakSocket(socket); });
   for (const auto& channel : GetChannels()) OpenChannel(channel->id);
@@ -103,12 +103,19 @@ amqp_rpc_reply_t AmqpConnection::Request(ChannelId id, const std::function<void(
 }
 
 void AmqpConnection::AskForAnswer(ChannelId id) {
-  amqp_basic_qos_t question{/*prefetch_size=*/0, /*prefetch_count=*/0, /*global=*/false};
-  if (const int status = amqp_send_method(state.get(), id, AMQP_BASIC_QOS_METHOD, &question)) {
+  const OperationGuard guard(*this);
+  amqp_basic_qos_t noChange{/*prefetch_size=*/0, /*prefetch_count=*/0, /*global=*/false};
+  if (const int status = amqp_send_method(state.get(), id, AMQP_BASIC_QOS_METHOD, &noChange)) {
     HandleLibraryError(status);
   } else {
-    answerDue = Clock::now() + kCallTimeout;
+    question = Question{id, Clock::now() + kCallTimeout};
   }
+}
+
+bool AmqpConnection::ForgetQuestionOn(ChannelId id) {
+  if (!question || question->channel != id) return false;
+  question.reset();
+  return true;
 }
 
 std::shared_ptr<AmqpChannel> AmqpConnection::CreateChannel() {

@@ -106,10 +106,14 @@ class AmqpConnection {
   /// The caller of these holds connectionLock.
   bool IsClosed(ChannelId id) const { return closedChannels.contains(id); }
   /// Sends, without waiting, a request that changes nothing: a prefetch of 0 on a channel without a consumer. The poll
-  /// thread takes its answer. Until then IsAnswerOverdue tells whether kCallTimeout has passed without one.
+  /// thread takes its answer. Until then IsAnswerOverdue tells whether kCallTimeout has passed without one. The send is
+  /// watched like any call, so a link that takes nothing more costs it no more than a stalled publish.
   void AskForAnswer(ChannelId id);
-  bool IsAnswerPending() const { return answerDue.has_value(); }
-  bool IsAnswerOverdue() const { return answerDue && Clock::now() >= *answerDue; }
+  bool IsAnswerPending() const { return question.has_value(); }
+  bool IsAnswerOverdue() const { return question && Clock::now() >= question->answerDue; }
+  /// The broker drops what it is sent on a channel that it has closed, so an answer awaited on it will never come. True
+  /// when there was one, which is forgotten.
+  bool ForgetQuestionOn(ChannelId id);
   /// For an operation on the channel, which tries at once, however recently the poll thread tried.
   void ReopenIfClosed(ChannelId id);
   void WakeForBufferedInput();
@@ -161,7 +165,11 @@ class AmqpConnection {
   // Under connectionLock. Closed by the broker and not reopened yet, each with the time before which the poll thread
   // does not try it again.
   std::map<ChannelId, Clock::time_point> closedChannels;
-  std::optional<Clock::time_point> answerDue;  // Under connectionLock. While an AskForAnswer of this link waits.
+  struct Question {
+    ChannelId channel;
+    Clock::time_point answerDue;
+  };
+  std::optional<Question> question;  // Under connectionLock. While an AskForAnswer of this link waits.
   std::atomic<std::int32_t> inFlight = 0;
   std::condition_variable_any idle;
 

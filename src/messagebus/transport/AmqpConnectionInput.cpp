@@ -103,7 +103,7 @@ void AmqpConnection::HandleMethod(ChannelId id, const amqp_method_t& method) {
       HandleReturn(id);
       break;
     case AMQP_BASIC_QOS_OK_METHOD:
-      answerDue.reset();
+      question.reset();
       break;
     case AMQP_BASIC_ACK_METHOD:
       break;

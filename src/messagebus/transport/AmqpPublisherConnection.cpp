@@ -81,17 +81,21 @@ void AmqpPublisherConnection::CheckTheLink() {
     MarkLost();
     return;
   }
-  if (IsAnswerPending() || !linkDoubted.exchange(false)) return;
+  if (IsAnswerPending() || !linkDoubted) return;
+  // A doubt is kept until a channel is open to carry the question.
   for (const auto& channel : GetChannels()) {
     if (IsClosed(channel->id)) continue;
+    linkDoubted = false;
     AskForAnswer(channel->id);
     return;
   }
 }
 
-// The broker dropped the message that it objected to and all after it. Which those were is unknown, but the last one is
-// certainly among them, so at least its sender need not wait for its time-out.
+// The broker dropped the message that it objected to and all after it, a question for the link included, which is
+// asked again on a channel that is open. Which messages those were is unknown, but the last one is certainly among
+// them, so at least its sender need not wait for its time-out.
 void AmqpPublisherConnection::OnChannelClosed(ChannelId id) {
+  if (ForgetQuestionOn(id)) linkDoubted = true;
   if (lastRequest.channel != id) return;
   lastRequest.channel = 0;
   manager.BroadcastReturn(MakeReturnNotice(lastRequest.type, lastRequest.correlationId));

@@ -6,6 +6,7 @@
 #include "messagebus/transport/WireFormat.h"
 #include "support/BusFixture.h"
 #include "support/Relay.h"
+#include "support/SendBuffers.h"
 
 namespace Quorvale::Testing {
 namespace {
@@ -13,6 +14,13 @@ namespace {
 using namespace Bus;
 
 constexpr const char* kChannelClosed = "AMQP Server Exception. Method Id: 1310760";
+
+/// A publisher of its own on the manager's publisher connection.
+std::unique_ptr<MessagePublisher> PublisherOf(const std::shared_ptr<AmqpConnectionManager>& manager) {
+  MessagePublisherSettings settings("S");
+  settings.connectionManager = manager;
+  return std::make_unique<MessagePublisher>(settings);
+}
 
 class Connection : public BusFixture {
  protected:
@@ -200,35 +208,86 @@ TEST_F(Connection, AnExchangeNameTooLongForTheProtocolFailsEveryChannelAndLeaves
   EXPECT_FALSE(Eventually([&] { return relay.AcceptedCount() > 1; }, 1s)) << "the link was not given up";
 }
 
+// One link answers at once. One answers after the broker has closed the channel that carried the question, and so
+// dropped the question. One never answers.
 TEST_F(Connection, APublisherLinkInDoubtIsKeptWhenTheBrokerAnswersAndReplacedWhenItDoesNot) {
-  const auto publisherOf = [](const std::shared_ptr<AmqpConnectionManager>& manager) {
-    MessagePublisherSettings settings("S");
-    settings.connectionManager = manager;
-    return std::make_unique<MessagePublisher>(settings);
-  };
   const auto answering = NewManager();
+  const auto closing = NewManager();
   const auto silent = NewManager(relay.Port());
-  const auto answeringPublisher = publisherOf(answering);
-  const auto silentPublisher = publisherOf(silent);
+  const auto answeringPublisher = PublisherOf(answering);
+  const auto closingPublisher = PublisherOf(closing);
+  const auto silentPublisher = PublisherOf(silent);
   relay.SetMode(Relay::Mode::Freeze);
+  BarePeer(broker).DeleteExchange();  // So that the next publish closes its channel.
 
-  answering->DoubtPublisherLink();
-  silent->DoubtPublisherLink();
   TextMessage message("Nobody", "Name");
+  closingPublisher->GetCallback()->Publish(message, false);
+  const auto doubted = std::chrono::steady_clock::now();
+  for (const auto& manager : {answering, closing, silent}) manager->DoubtPublisherLink();
   EXPECT_LT(TimeOf([&] { silentPublisher->GetCallback()->Publish(message, false); }), 1s) << "nothing waits for it";
   EXPECT_TRUE(Logs(*silent, "The broker did not answer the publisher connection in time."));
   EXPECT_TRUE(Logs(*silent, "Publisher connection attempting to reconnect to AMQP..."));
+  EXPECT_TRUE(Logs(*closing, "AMQP channel was unexpectedly closed."));
 
-  // Had the answer not come, or not been understood, that would be logged within a pass of a second.
-  std::vector<std::string> answeringLog;
+  // Had an answer not come, or not been understood, that would be logged within a pass of a second after its time.
+  std::vector<std::string> keptLog;
+  const auto isAboutTheLink = [](const std::string& text) {
+    return text.starts_with("The broker did not answer") || text.starts_with("An unexpected AMQP method") ||
+           text.starts_with("Publisher connection attempting to reconnect");
+  };
+  const auto window = std::max<std::chrono::milliseconds>(
+      2s, std::chrono::ceil<std::chrono::milliseconds>(doubted + 12s - std::chrono::steady_clock::now()));
   EXPECT_FALSE(Eventually(
       [&] {
-        std::ranges::move(answering->TakeLog(), std::back_inserter(answeringLog));
-        return std::ranges::any_of(answeringLog, [](const std::string& text) {
-          return text.starts_with("The broker did not answer") || text.starts_with("An unexpected AMQP method");
-        });
+        for (const auto& manager : {answering, closing})
+          std::ranges::move(manager->TakeLog(), std::back_inserter(keptLog));
+        return std::ranges::any_of(keptLog, isAboutTheLink);
       },
-      2s));
+      window))
+      << testing::PrintToString(keptLog);
+}
+
+// The question goes into a link that takes nothing more, as a frozen link does once its buffer is full. Only the
+// watch over stalled calls can end it, as it ends a publish.
+TEST_F(Connection, AQuestionThatTheLinkCannotTakeIsBrokenOffLikeAnyStalledCall) {
+  const struct {
+    const char* after;
+    bool shutDown;
+    std::chrono::milliseconds longest;  // From the doubt, or from the shut-down.
+  } cases[] = {
+      {"a publish waits", false, 34s},
+      {"a shut-down begins", true, 4900ms},
+  };
+  for (const auto& test : cases) {
+    relay.SetMode(Relay::Mode::Forward);
+    auto manager = NewManager(relay.Port());
+    auto publisher = PublisherOf(manager);
+    relay.SetMode(Relay::Mode::Freeze);
+    ASSERT_EQ(FillSendBuffers(relay.Port()), 1) << test.after;
+
+    auto start = std::chrono::steady_clock::now();
+    manager->DoubtPublisherLink();
+    auto published = std::async(std::launch::async, [&] {
+      TextMessage message("Nobody", "Name");
+      return FailureOf([&] { publisher->GetCallback()->Publish(message, false); });
+    });
+    ASSERT_EQ(published.wait_for(1s), std::future_status::timeout) << test.after << ": it waits behind the question";
+    if (test.shutDown) {
+      start = std::chrono::steady_clock::now();
+      manager->BeginShutdown();
+    }
+    const bool ended = published.wait_until(start + test.longest) == std::future_status::ready;
+    if (!ended) relay.Cut();  // What is stuck fails then, and the test can go on.
+    EXPECT_TRUE(ended) << test.after;
+    EXPECT_THAT(published.get(), StartsWith("-251032 Error publishing message.")) << test.after;
+    if (test.shutDown) {
+      publisher.reset();
+      manager.reset();
+      EXPECT_LT(std::chrono::steady_clock::now() - start, test.longest) << test.after;
+    } else {
+      EXPECT_TRUE(Logs(*manager, "Publisher connection attempting to reconnect to AMQP...")) << test.after;
+    }
+  }
 }
 
 TEST_F(Connection, ABoundedWaitForTheReconnectingPublisherEndsAtItsBoundOrAtOnceWhenNoneIsComing) {
