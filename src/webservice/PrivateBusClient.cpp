@@ -37,7 +37,7 @@ void PrivateBusClient::Receive(std::string_view messageName,
 
 // A reconnect that outlasts the patience is ended, so that the publish fails instead of waiting for it.
 void PrivateBusClient::PublishFarewell(Bus::MessageBase& message) {
-  if (!manager->WaitForPublisher(kFarewellPatience)) manager->BeginShutdown();
+  if (!manager->WaitForPublisher(std::chrono::steady_clock::now() + kFarewellPatience)) manager->BeginShutdown();
   service->Publish(message);
 }
 

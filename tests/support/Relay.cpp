@@ -148,4 +148,12 @@ void Relay::Cut() {
   });
 }
 
+void Relay::CutFirst() {
+  state->OnThread([&] {
+    if (state->links.empty()) return;
+    state->links.front()->Close();
+    state->links.erase(state->links.begin());
+  });
+}
+
 }  // namespace Quorvale::Testing

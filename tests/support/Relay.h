@@ -27,6 +27,8 @@ class Relay {
   void FreezeAfter(std::size_t bytes);
   /// Closes every connection that is open.
   void Cut();
+  /// Closes the first connection that it accepted after it was made or last cut, and no other.
+  void CutFirst();
   int AcceptedCount() const;
   std::size_t ForwardedBytes() const;
 

@@ -29,10 +29,28 @@ MessagePublisher::MessagePublisher(const MessagePublisherSettings& settings)
       callback(std::make_shared<PublishMessageCallback>(*this)) {}
 
 void MessagePublisher::PublishRaw(MessageHeader& header, const MessageBody& body, bool mandatory) {
+  Complete(header);
+  connectionManager->Publish(*channel, header, body, mandatory);
+  Summarise(header);
+}
+
+bool MessagePublisher::PublishBefore(MessageBase& message, bool mandatory,
+                                     std::chrono::steady_clock::time_point deadline) {
+  const MessageBody body = message.Serialize();
+  MessageHeader& header = message.GetHeader();
+  Complete(header);
+  if (!connectionManager->PublishBefore(*channel, header, body, mandatory, deadline)) return false;
+  Summarise(header);
+  return true;
+}
+
+void MessagePublisher::Complete(MessageHeader& header) const {
   if (header.GetReplyTo().empty()) header.SetReplyTo(defaultReplyTo);
   if (header.GetOrigin().empty()) header.SetOrigin(defaultOrigin);
   header.Finalize();
-  connectionManager->Publish(*channel, header, body, mandatory);
+}
+
+void MessagePublisher::Summarise(const MessageHeader& header) const {
   if (rawMessagesTracePoint.enabled) traceLogger->LogTracePoint(rawMessagesTracePoint, "MsgTx | " + header.ToString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,11 +35,17 @@ class MessagePublisher {
 
   /// Completes the header in place and publishes. Throws AmqpException.
   void PublishRaw(MessageHeader& header, const MessageBody& body, bool mandatory);
+  /// Publishes a typed message in the same way, unless `deadline` passes while the link is being reconnected: then it
+  /// sends nothing and returns false.
+  bool PublishBefore(MessageBase& message, bool mandatory, std::chrono::steady_clock::time_point deadline);
 
   /// Publishes typed messages. It must not be called once the publisher is gone.
   const std::shared_ptr<Interfaces::IPublishCallback>& GetCallback() const { return callback; }
 
  private:
+  void Complete(MessageHeader& header) const;
+  void Summarise(const MessageHeader& header) const;
+
   const std::shared_ptr<AmqpConnectionManager> connectionManager;
   const std::string defaultOrigin;
   const std::string defaultReplyTo;

@@ -128,12 +128,15 @@ void MessageService::Publish(MessageBase& message) {
   publisher.GetCallback()->Publish(message, /*mandatory=*/false);
 }
 
+// The time-out bounds every wait of the request, for the links to come back as much as for the reply. A request whose
+// links are not back in time is not sent at all, so nobody failed to respond to it.
 std::shared_ptr<GenericMessage> MessageService::SendRequest(MessageBase& message, Timeout timeout) {
   const Clock::time_point deadline = Clock::now() + timeout.value_or(requestTimeout);
-  // After a reconnect the request could otherwise be answered before there is a queue for the answer. When the
-  // bindings do not come back in time, nothing was sent, and so nobody failed to respond.
+  // After a reconnect the request could otherwise be answered before there is a queue for the answer.
   if (!subscriber.WaitUntilBound(deadline)) return nullptr;
-  auto reply = SendAndWait(message, deadline);
+  Waiter waiter(subscriber, message.GetCorrelationId());
+  if (!publisher.PublishBefore(message, /*mandatory=*/true, deadline)) return nullptr;
+  auto reply = waiter.WaitForResponse(deadline);
   if (!reply) {
     LogError("Service did not respond | " + message.GetHeader().routingKey);
     // Silence is the only sign of a reply queue that is no longer bound, and of a link that died without a word.
@@ -146,12 +149,6 @@ std::shared_ptr<GenericMessage> MessageService::SendRequest(MessageBase& message
 std::shared_ptr<GenericMessage> MessageService::SendRoutedMessage(MessageBase& message, Timeout timeout) {
   message.GetHeader().SetIgnoreResponse(false);
   return SendRequest(message, timeout);
-}
-
-std::shared_ptr<GenericMessage> MessageService::SendAndWait(MessageBase& message, Clock::time_point deadline) {
-  Waiter waiter(subscriber, message.GetCorrelationId());
-  publisher.GetCallback()->Publish(message, /*mandatory=*/true);
-  return waiter.WaitForResponse(deadline);
 }
 
 void MessageService::SendResponse(const GenericMessage& request, const MessageError& error) {

@@ -74,7 +74,6 @@ class MessageService {
   MessageSubscriberBuilder MakeSubscriberBuilder(const MessageServiceSettings& settings);
   using Clock = std::chrono::steady_clock;
 
-  std::shared_ptr<GenericMessage> SendAndWait(MessageBase& message, Clock::time_point deadline);
   void LogError(const std::string& text) const;
 
   const std::string serviceName;

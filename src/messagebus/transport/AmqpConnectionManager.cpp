@@ -86,13 +86,15 @@ void AmqpConnectionManager::Publish(const AmqpChannel& channel, const MessageHea
   GetPublisherConnection().Publish(channel.id, header, body, mandatory);
 }
 
-void AmqpConnectionManager::WaitForPublisher() {
-  if (AmqpPublisherConnection* publisher = readyPublisher) publisher->WaitForReconnect();
+bool AmqpConnectionManager::PublishBefore(const AmqpChannel& channel, const MessageHeader& header,
+                                          const MessageBody& body, bool mandatory,
+                                          std::chrono::steady_clock::time_point deadline) {
+  return GetPublisherConnection().PublishBefore(channel.id, header, body, mandatory, deadline);
 }
 
-bool AmqpConnectionManager::WaitForPublisher(std::chrono::milliseconds bound) {
+bool AmqpConnectionManager::WaitForPublisher(std::chrono::steady_clock::time_point deadline) {
   AmqpPublisherConnection* publisher = readyPublisher;
-  return publisher == nullptr || publisher->WaitForReconnect(bound);
+  return publisher == nullptr || publisher->WaitForReconnect(deadline);
 }
 
 std::shared_ptr<AmqpChannel> AmqpConnectionManager::CreateConsumerChannel() {

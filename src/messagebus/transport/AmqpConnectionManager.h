@@ -55,11 +55,13 @@ class AmqpConnectionManager {
 
   std::shared_ptr<AmqpChannel> CreatePublisherChannel();
   void Publish(const AmqpChannel& channel, const MessageHeader& header, const MessageBody& body, bool mandatory);
-  /// Returns once the publisher connection, if there is one, is not reconnecting.
-  void WaitForPublisher();
-  /// The same, for no longer than `bound`: false when it is still reconnecting then. A connection that is down for good
-  /// is not reconnecting, and BeginShutdown ends a reconnect within a second or so.
-  bool WaitForPublisher(std::chrono::milliseconds bound);
+  /// Publishes unless `deadline` passes while the publisher connection reconnects: false when it sent nothing then.
+  bool PublishBefore(const AmqpChannel& channel, const MessageHeader& header, const MessageBody& body, bool mandatory,
+                     std::chrono::steady_clock::time_point deadline);
+  /// Returns true once the publisher connection, if there is one, is not reconnecting, or false when `deadline` passes
+  /// first. A connection that is down for good is not reconnecting, and BeginShutdown ends a reconnect within a second
+  /// or so.
+  bool WaitForPublisher(std::chrono::steady_clock::time_point deadline);
 
   std::shared_ptr<AmqpChannel> CreateConsumerChannel();
   void DeclareQueue(const AmqpChannel& channel, const std::string& queueName, bool durable, bool autoDelete);

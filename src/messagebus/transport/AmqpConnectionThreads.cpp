@@ -92,17 +92,14 @@ void AmqpConnection::Reconnect() {
   for (const auto& channel : GetChannels()) channel->rebind.Release();
 }
 
-// The reconnect holds connectionLock from start to end, and until it has taken the lock only `lost` shows that it is
-// coming. A timed lock would need another kind of mutex, whose timed waits the thread sanitizer cannot follow, so this
-// looks again every few milliseconds.
-bool AmqpConnection::WaitForReconnect(std::chrono::milliseconds bound) {
-  const Clock::time_point deadline = Clock::now() + bound;
-  const auto reconnectIsComing = [this] { return lost && !reconnectEnded; };
-  while (reconnectIsComing() || !connectionLock.try_lock()) {
+// Until the reconnect has logged in, `lost` shows that it is running or coming, before it has even taken
+// connectionLock. A timed lock would need another kind of mutex, whose timed waits the thread sanitizer cannot follow,
+// so this looks again every few milliseconds.
+bool AmqpConnection::WaitForReconnect(Clock::time_point deadline) {
+  while (lost && !reconnectEnded) {
     if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kReconnectCheckInterval);
+    std::this_thread::sleep_until(std::min(Clock::now() + kReconnectCheckInterval, deadline));
   }
-  connectionLock.unlock();
   return true;
 }
 

@@ -75,8 +75,7 @@ void AmqpConsumer::SetTraceLogger(const std::shared_ptr<Interfaces::ITraceLogger
 
 bool AmqpConsumer::WaitUntilBound(std::chrono::steady_clock::time_point deadline) {
   if (channel->IsBound()) return true;
-  manager->WaitForPublisher();
-  return channel->WaitUntilBound(deadline, manager->GetShutdownToken());
+  return manager->WaitForPublisher(deadline) && channel->WaitUntilBound(deadline, manager->GetShutdownToken());
 }
 
 void AmqpConsumer::PumpThread() noexcept {

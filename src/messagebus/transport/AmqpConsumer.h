@@ -65,8 +65,8 @@ class AmqpConsumer {
   void Ack(std::uint32_t deliveryTag);
   void SetTraceLogger(const std::shared_ptr<Interfaces::ITraceLogger>& logger);
 
-  /// Returns at once unless the queue's bindings were lost. Then it waits for as long as a publish would, and until the
-  /// deadline for the bindings. False when they are still missing.
+  /// Returns at once unless the queue's bindings were lost. Then it waits, until the deadline, for the publisher
+  /// connection's reconnect and for the bindings. False when either is still missing.
   bool WaitUntilBound(std::chrono::steady_clock::time_point deadline);
   /// True once messages to the queue may have been lost.
   bool WasInterrupted() const { return channel->WasEverUnbound(); }

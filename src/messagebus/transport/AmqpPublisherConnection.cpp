@@ -32,6 +32,18 @@ void AmqpPublisherConnection::Stop() {
 
 void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header, const MessageBody& body,
                                       bool mandatory) {
+  Send(id, header, body, mandatory, std::nullopt);
+}
+
+bool AmqpPublisherConnection::PublishBefore(ChannelId id, const MessageHeader& header, const MessageBody& body,
+                                            bool mandatory, Clock::time_point deadline) {
+  return Send(id, header, body, mandatory, deadline);
+}
+
+// Without a deadline it waits for connectionLock as long as a reconnect holds it, and fails at once on a link that is
+// lost and not yet being reconnected.
+bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory,
+                                   std::optional<Clock::time_point> deadline) {
   const OutgoingProperties properties(header);
   const amqp_bytes_t bytes{body.length, const_cast<char*>(body.View().data())};
   // A text that the protocol cannot carry is refused here, before anything is written, so that the link is kept. The
@@ -41,7 +53,10 @@ void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header,
     ThrowPublishFailure(AMQP_STATUS_BAD_AMQP_DATA);
   }
 
+  if (deadline && !WaitForReconnect(*deadline)) return false;
   const OperationGuard guard(*this);
+  // A reconnect that began after the wait above may have held the lock past the deadline.
+  if (deadline && Clock::now() >= *deadline) return false;
   ReopenIfClosed(id);
   const int status =
       lost ? AMQP_STATUS_CONNECTION_CLOSED
@@ -56,6 +71,7 @@ void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header,
   lastRequest.type = header.type;
   lastRequest.correlationId = header.correlationId;
   WakeForBufferedInput();
+  return true;
 }
 
 void AmqpPublisherConnection::DoubtLink() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "messagebus/model/MessageBody.h"
@@ -21,6 +22,10 @@ class AmqpPublisherConnection final : public AmqpConnection {
 
   /// Returns once the message is written to the socket: the broker confirms nothing.
   void Publish(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory);
+  /// The same, but it waits for a reconnect that is running or about to begin only until `deadline`, and sends nothing
+  /// once that has passed. Returns false when it sent nothing for that reason.
+  bool PublishBefore(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory,
+                     Clock::time_point deadline);
 
   /// Has the poll thread ask the broker for an answer soon, and count the link as lost when none comes in time. A link
   /// that died without a word takes every publish until the heartbeats give up, which takes minutes. Returns at once.
@@ -33,6 +38,8 @@ class AmqpPublisherConnection final : public AmqpConnection {
     std::string correlationId;
   };
 
+  bool Send(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory,
+            std::optional<Clock::time_point> deadline);
   void RunPass(const std::stop_token& /*stop*/) override { PollOnce(); }
   void OnChannelClosed(ChannelId id) override;
   void PollOnce();

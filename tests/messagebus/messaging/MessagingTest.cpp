@@ -93,31 +93,60 @@ TEST_F(Messaging, ATimeOutAndALateReplyAreLogged) {
   EXPECT_TRUE(logger->Gets("No callback registered for response | Reply"));
 }
 
-TEST_F(Messaging, ARequestWaitsForItsBindingsAndItsReplyWithinOneTimeOut) {
-  constexpr auto kTimeout = 3s;
-  for (const bool linkReturns : {true, false}) {
+// The links are cut while no request is under way, and the request waits for them to come back.
+TEST_F(Messaging, ARequestWaitsForItsLinksItsBindingsAndItsReplyWithinOneTimeOut) {
+  constexpr auto kTimeout = 2s;
+  const struct {
+    const char* outage;
+    bool publisherAlone;  // The reply queue stays bound.
+    bool backInTime;      // Or after the request has timed out.
+    bool downForGood;     // So requests do not work again.
+  } cases[] = {
+      {"both links, back in time", false, true, false},
+      {"both links, down for good", false, false, true},
+      {"both links, back too late", false, false, false},
+      {"the publisher's link, back too late", true, false, false},
+  };
+  for (const auto& test : cases) {
     Relay relay(broker.port);
     AmqpConnectionSettings settings = broker.Settings(relay.Port());
-    settings.connectTimeoutMs = linkReturns ? 30000 : 1000;
-    const auto service = NewService(std::make_shared<AmqpConnectionManager>(settings));
+    settings.connectTimeoutMs = test.downForGood ? 1000 : 30000;
+    const auto links = std::make_shared<AmqpConnectionManager>(settings);
+    const auto service = NewService(links);
     const auto log = std::make_shared<RecordingLogger>();
     service->SetTraceLogger(log);
     relay.SetMode(Relay::Mode::HangUp);
-    relay.Cut();
-    ASSERT_TRUE(Eventually([&] { return service->GetSubscriber().WasInterrupted(); }));
+    test.publisherAlone ? relay.CutFirst() : relay.Cut();  // The publisher's link is the first one made.
+    ASSERT_TRUE(Logs(*links, "Publisher connection attempting to reconnect to AMQP...")) << test.outage;
+    ASSERT_TRUE(Eventually([&] { return service->GetSubscriber().WasInterrupted() != test.publisherAlone; }))
+        << test.outage;
 
     TextMessage request(peer.Name(), "Ask");
     const int attempts = relay.AcceptedCount();
     auto elapsed = std::async(std::launch::async, [&] {
       return TimeOf([&] { EXPECT_EQ(service->SendRequest(request, kTimeout), nullptr); });
     });
-    if (linkReturns) {
+    if (test.backInTime) {
       ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() >= attempts + 8; })) << "a second of attempts";
       relay.SetMode(Relay::Mode::Forward);
-      EXPECT_EQ(peer.Receive().correlationId, request.GetCorrelationId());
+      EXPECT_EQ(peer.Receive().correlationId, request.GetCorrelationId()) << test.outage;
+    } else {
+      elapsed.wait_for(kTimeout + 500ms);
+      relay.SetMode(Relay::Mode::Forward);
     }
-    EXPECT_LT(elapsed.get(), kTimeout + 500ms) << "the link returns: " << linkReturns;
-    EXPECT_EQ(log->Gets("Service did not respond | ", 0ms), linkReturns) << "only a request that was sent";
+    EXPECT_LT(elapsed.get(), kTimeout + 500ms) << test.outage;
+    EXPECT_EQ(log->Gets("Service did not respond | ", 0ms), test.backInTime) << test.outage << ": only if it was sent";
+    if (test.downForGood) continue;
+
+    // A request that timed out before its links came back is never sent, and the next one is answered.
+    TextMessage next(peer.Name(), "Ask");
+    auto answer = std::async(std::launch::async, [&] { return service->SendRequest(next, kPatience); });
+    const WireMessage received = peer.Receive();
+    EXPECT_EQ(received.correlationId, next.GetCorrelationId()) << test.outage;
+    peer.Reply(received, "answer");
+    const auto reply = answer.get();
+    EXPECT_TRUE(reply && reply->body.View() == "answer") << test.outage;
+    EXPECT_FALSE(peer.TryReceive(500ms)) << test.outage;
   }
 }
 

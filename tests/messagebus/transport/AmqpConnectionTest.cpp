@@ -322,7 +322,8 @@ TEST_F(Connection, ABoundedWaitForTheReconnectingPublisherEndsAtItsBoundOrAtOnce
     if (test.meanwhile) test.meanwhile(*manager);
 
     bool reconnected = !test.reconnected;
-    const auto waited = TimeOf([&] { reconnected = manager->WaitForPublisher(test.bound); });
+    const auto waited =
+        TimeOf([&] { reconnected = manager->WaitForPublisher(std::chrono::steady_clock::now() + test.bound); });
     EXPECT_EQ(reconnected, test.reconnected) << test.name;
     EXPECT_GE(waited, test.shortest) << test.name;
     EXPECT_LT(waited, test.longest) << test.name;
