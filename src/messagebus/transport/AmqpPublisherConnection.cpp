@@ -55,9 +55,9 @@ bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, co
 
   if (deadline && !WaitForReconnect(*deadline)) return false;
   const OperationGuard guard(*this);
-  // A reconnect that began after the wait above may have held the lock past the deadline.
-  if (deadline && Clock::now() >= *deadline) return false;
   ReopenIfClosed(id);
+  // A reconnect that began after the wait above, or the reopening of the channel, may have used up the time.
+  if (deadline && Clock::now() >= *deadline) return false;
   const int status =
       lost ? AMQP_STATUS_CONNECTION_CLOSED
            : amqp_basic_publish(state.get(), id, ToBytes(settings.exchangeName), ToBytes(header.routingKey), mandatory,
