@@ -35,9 +35,12 @@ void PrivateBusClient::Receive(std::string_view messageName,
   service->GetSubscriber().RegisterMessageNameCallback(std::string(messageName), std::move(callback));
 }
 
-// A reconnect that outlasts the patience is ended, so that the publish fails instead of waiting for it.
+// An attempt to reconnect that began before lasts no longer than the patience, and one that begins meanwhile ends by
+// the same deadline. A reconnect that outlasts it is then ended, so that the publish fails instead of waiting for it.
 void PrivateBusClient::PublishFarewell(Bus::MessageBase& message) {
-  if (!manager->WaitForPublisher(std::chrono::steady_clock::now() + kFarewellPatience)) manager->BeginShutdown();
+  const auto deadline = std::chrono::steady_clock::now() + kFarewellPatience;
+  manager->CapConnectAttempts(deadline);
+  if (!manager->WaitForPublisher(deadline)) manager->BeginShutdown();
   service->Publish(message);
 }
 

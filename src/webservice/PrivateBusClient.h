@@ -25,7 +25,8 @@ class PrivateBusClient {
   void Receive(std::string_view messageName, std::shared_ptr<Bus::Interfaces::IBroadcastCallback> callback);
 
   /// Publishes the client's last message, or throws. While the link reconnects it waits up to 10 s for it, but a link
-  /// that is down for good fails it at once.
+  /// that is down for good fails it at once. From then on no attempt to reach the broker goes on past those 10 s, so
+  /// that the client can end soon after whatever the broker does.
   void PublishFarewell(Bus::MessageBase& message);
 
  private:

@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <fstream>
 #include <future>
+#include <iomanip>
+#include <limits>
 #include <optional>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +27,15 @@ using asio::ip::tcp;
 using Error = boost::system::error_code;
 
 tcp::endpoint Loopback(int port) { return {asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)}; }
+
+// In the system's table of TCP sockets: a loopback address, and the state of a connection that waits for the answer to
+// its opening.
+std::string TableEntry(int loopbackPort) {
+  std::ostringstream entry;
+  entry << "0100007F:" << std::uppercase << std::hex << std::setw(4) << std::setfill('0') << loopbackPort;
+  return entry.str();
+}
+constexpr const char* kSynSent = "02";
 
 struct Link {
   void Close() {
@@ -40,6 +54,27 @@ struct Relay::State {
   void Listen() {
     acceptor = tcp::acceptor(io, Loopback(port));
     acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
+  }
+
+  // With a backlog of 0 the kernel queues one connection, and while that waits it drops the opening of every other.
+  void ListenSilently() {
+    acceptor.open(tcp::v4());
+    acceptor.set_option(tcp::acceptor::reuse_address(true));
+    acceptor.bind(Loopback(port));
+    acceptor.listen(0);
+    filler.connect(Loopback(port));
+  }
+
+  void SetMode(Mode next) {
+    const bool newListener = mode == Mode::Silent || next == Mode::Silent || next == Mode::Refuse;
+    mode = next;
+    if (newListener) {
+      Error ignored;
+      filler.close(ignored);
+      acceptor.close();
+    }
+    if (mode == Mode::Silent) ListenSilently();
+    if (mode != Mode::Refuse && !acceptor.is_open()) Listen();
   }
 
   // Below the ports of outgoing connections, so that none of those takes it while the relay refuses.
@@ -100,6 +135,7 @@ struct Relay::State {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   tcp::acceptor acceptor{io};
+  tcp::socket filler{io};  // While Silent, the connection that is never accepted.
   int targetPort = 0;
   int port = 0;
   Mode mode = Mode::Forward;
@@ -127,12 +163,21 @@ int Relay::AcceptedCount() const { return state->accepted; }
 
 std::size_t Relay::ForwardedBytes() const { return state->forwarded; }
 
+int Relay::UnansweredCount() const {
+  const std::string relay = TableEntry(Port());
+  std::ifstream table("/proc/net/tcp");
+  table.ignore(std::numeric_limits<std::streamsize>::max(), '\n');  // The headings.
+  int count = 0;
+  for (std::string slot, local, remote, status, queues, timer, resent;
+       table >> slot >> local >> remote >> status >> queues >> timer >> resent;) {
+    count += static_cast<int>(remote == relay && status == kSynSent && std::stoul(resent, nullptr, 16) > 0);
+    table.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return count;
+}
+
 void Relay::SetMode(Mode mode) {
-  state->OnThread([&] {
-    state->mode = mode;
-    if (mode == Mode::Refuse) state->acceptor.close();
-    if (mode != Mode::Refuse && !state->acceptor.is_open()) state->Listen();
-  });
+  state->OnThread([&] { state->SetMode(mode); });
 }
 
 void Relay::FreezeAfter(std::size_t bytes) {

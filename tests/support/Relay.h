@@ -16,6 +16,8 @@ class Relay {
     HangUp,
     /// New connections are refused.
     Refuse,
+    /// New connections get no answer at all, as from a host that has left the network.
+    Silent,
   };
 
   explicit Relay(int targetPort);
@@ -31,6 +33,9 @@ class Relay {
   void CutFirst();
   int AcceptedCount() const;
   std::size_t ForwardedBytes() const;
+  /// The connections to the relay's port whose opening went unanswered and was sent again, as each one's is about a
+  /// second after it began while the relay is Silent.
+  int UnansweredCount() const;
 
  private:
   struct State;

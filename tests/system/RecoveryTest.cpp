@@ -9,8 +9,8 @@ namespace Quorvale::Testing {
 namespace {
 
 constexpr std::chrono::seconds kResumeLimit(5);
-// A socket's or a download's last message waits up to 10 s for its link to come back.
-constexpr std::chrono::seconds kFarewellLimit(15);
+// A socket's or a download's last message waits up to 10 s for its link to come back, and its client ends soon after.
+constexpr std::chrono::milliseconds kFarewellLimit(11500);
 constexpr int kPacketCount = 20;
 constexpr const char* kFileAnswer = R"({"kind":"FileExchange","fileid":"F"})";
 
@@ -276,6 +276,19 @@ TEST_F(Recovery, ClosingWaitsForABrokerThatIsGoneOnlySoLongAndFinalisingNotAtAll
     EXPECT_LT(TimeOf([&] { socket.reset(); }), kFarewellLimit);
     EXPECT_LT(TimeOf([&] { plugin.reset(); }), kResumeLimit);
   }
+}
+
+// A broker whose host has left the network answers no attempt to connect, and each attempt lasts its whole time-out.
+TEST_F(Recovery, ClosingWaitsNoLongerForABrokerThatAnswersNothing) {
+  StartPlugin(relay.Port());
+  std::optional<FakeSocket> socket(std::in_place, *plugin);
+  relay.SetMode(Relay::Mode::Silent);
+  relay.Cut();
+  // Once each link has sent its opening again, its attempt began a second or more before the farewell: it ends within
+  // the patience, and another begins.
+  ASSERT_TRUE(Eventually([&] { return relay.UnansweredCount() >= 4; })) << "the plug-in's and the socket's links wait";
+  EXPECT_LT(TimeOf([&] { socket.reset(); }), kFarewellLimit);
+  relay.SetMode(Relay::Mode::Forward);  // So that finalising need not wait for the attempts of the plug-in's own.
 }
 
 TEST_F(Recovery, FinalisingEndsAnInitialisationThatWaitsForTheBroker) {

@@ -46,7 +46,7 @@ void AmqpConnection::Connect(Clock::time_point deadline, const std::stop_token& 
   manager.Log("Connecting to AMQP with " + (timeout < 0 ? "infinite" : std::to_string(timeout) + "ms") + " timeout...");
 
   const OperationGuard guard(*this);
-  state = LogInToBroker(settings, deadline, stop);
+  state = LogInToBroker(settings, deadline, manager.GetAttemptCap(), stop);
   socket = amqp_get_sockfd(state.get());
   lost = false;
   closedChannels.clear();

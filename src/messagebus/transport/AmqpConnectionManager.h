@@ -45,6 +45,11 @@ class AmqpConnectionManager {
   /// stalls for a second or two. Connections that work go on working. Returns at once.
   void BeginShutdown() { shutdown.request_stop(); }
   std::stop_token GetShutdownToken() const { return shutdown.get_token(); }
+  /// From now on every attempt to reach the broker that begins ends by `cap`, for a client that is about to end and
+  /// must not be held up by a broker that gives no answer. Connections that work go on working. Returns at once.
+  void CapConnectAttempts(std::chrono::steady_clock::time_point cap) { attemptCap = cap; }
+  /// The end of time until then. A connection reads it as each attempt begins.
+  const std::atomic<std::chrono::steady_clock::time_point>& GetAttemptCap() const { return attemptCap; }
 
   const AmqpConnectionSettings& GetSettings() const { return settings; }
   const std::string& GetExchangeName() const { return settings.exchangeName; }
@@ -95,6 +100,7 @@ class AmqpConnectionManager {
  private:
   const AmqpConnectionSettings settings;
   std::stop_source shutdown;
+  std::atomic<std::chrono::steady_clock::time_point> attemptCap = std::chrono::steady_clock::time_point::max();
   SharedQueue<std::string> logQueue;
   // The text is kept apart from any exception object: copies of an exception may share its text's storage, which one
   // thread would then free while another still reads it.

@@ -47,15 +47,18 @@ amqp_socket_t* NewTlsSocket(amqp_connection_state_t state, const AmqpConnectionS
   return socket;
 }
 
-// Returns the status of the last attempt.
+// Returns the status of the last attempt, or a time-out when the cap left no time for one.
 int OpenSocket(amqp_socket_t* socket, const AmqpConnectionSettings& settings, Clock::time_point deadline,
-               const std::stop_token& stop) {
+               const std::atomic<Clock::time_point>& attemptCap, const std::stop_token& stop) {
   if (stop.stop_requested()) return AMQP_STATUS_CONNECTION_CLOSED;
   const char* host = settings.host.c_str();
   if (settings.connectTimeoutMs < 0) return amqp_socket_open_noblock(socket, host, settings.port, nullptr);
 
-  const timeval timeout = Platform::ToTimeValue(AttemptTimeout(std::chrono::milliseconds(settings.connectTimeoutMs)));
+  const std::chrono::milliseconds connectTimeout(settings.connectTimeoutMs);
   while (true) {
+    const auto attemptTimeout = AttemptTimeout(connectTimeout, attemptCap.load() - Clock::now());
+    if (!attemptTimeout) return AMQP_STATUS_TIMEOUT;
+    const timeval timeout = Platform::ToTimeValue(*attemptTimeout);
     const int status = amqp_socket_open_noblock(socket, host, settings.port, &timeout);
     const auto pause = RetryPause(status);
     const bool timeIsUp = deadline - Clock::now() < std::chrono::milliseconds(1);
@@ -91,13 +94,13 @@ void LogIn(amqp_connection_state_t state, const AmqpConnectionSettings& settings
 }  // namespace
 
 AmqpState LogInToBroker(const AmqpConnectionSettings& settings, Clock::time_point deadline,
-                        const std::stop_token& stop) {
+                        const std::atomic<Clock::time_point>& attemptCap, const std::stop_token& stop) {
   amqp_set_initialize_ssl_library(false);  // The platform's own library has done that.
   AmqpState state(amqp_new_connection());
   if (!state) throw AmqpException("No TCP connection.", Failure::kNoConnection, 0);
 
   amqp_socket_t* socket = settings.useTls ? NewTlsSocket(state.get(), settings) : NewTcpSocket(state.get());
-  if (const int status = OpenSocket(socket, settings, deadline, stop); status != AMQP_STATUS_OK) {
+  if (const int status = OpenSocket(socket, settings, deadline, attemptCap, stop); status != AMQP_STATUS_OK) {
     throw OpenFailure(status, settings);
   }
   LogIn(state.get(), settings, stop);

@@ -13,8 +13,13 @@ constexpr std::chrono::milliseconds kPauseAfterFailedLookup(500);
 
 }  // namespace
 
-std::chrono::milliseconds AttemptTimeout(std::chrono::milliseconds connectTimeout) {
-  return std::min(connectTimeout, kLongestAttempt);
+// An attempt of less than a millisecond would time out at once, and a time-out is retried at once: such attempts would
+// follow each other without a pause until the deadline.
+std::optional<std::chrono::milliseconds> AttemptTimeout(std::chrono::milliseconds connectTimeout,
+                                                        std::chrono::steady_clock::duration untilCap) {
+  const auto left = std::chrono::floor<std::chrono::milliseconds>(untilCap);
+  if (left < std::chrono::milliseconds(1)) return std::nullopt;
+  return std::min({connectTimeout, kLongestAttempt, left});
 }
 
 std::optional<std::chrono::milliseconds> RetryPause(std::int32_t status) {

@@ -8,8 +8,10 @@
 /// The decisions of connecting, apart from its input and output. A status is one of the AMQP client library's.
 namespace Quorvale::Corvane::MessageBus {
 
-/// The longest that one attempt to open the socket may take.
-std::chrono::milliseconds AttemptTimeout(std::chrono::milliseconds connectTimeout);
+/// The longest that one attempt to open the socket may take, when `untilCap` is left before the time by which every
+/// attempt must have ended. Nothing when too little is left to begin one.
+std::optional<std::chrono::milliseconds> AttemptTimeout(std::chrono::milliseconds connectTimeout,
+                                                        std::chrono::steady_clock::duration untilCap);
 
 /// How long to pause before opening the socket again, or nothing when the status is final.
 std::optional<std::chrono::milliseconds> RetryPause(std::int32_t status);

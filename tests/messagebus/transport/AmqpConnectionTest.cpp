@@ -53,9 +53,24 @@ TEST(ConnectPolicy, OnlyPassingFailuresAreRetriedAndNoneThatFailsAtOnceWithoutAP
   EXPECT_GT(RetryPause(AMQP_STATUS_HOSTNAME_RESOLUTION_FAILED), 0ms);
   EXPECT_EQ(RetryPause(AMQP_STATUS_TIMEOUT), 0ms);
   EXPECT_FALSE(RetryPause(AMQP_STATUS_OK) || RetryPause(AMQP_STATUS_SSL_PEER_VERIFY_FAILED));
-  EXPECT_EQ(AttemptTimeout(180s), 10s);
   EXPECT_TRUE(VerifiesHostName("10.broker"));
   EXPECT_FALSE(VerifiesHostName("10.1.2.3") || VerifiesHostName("fe80::1") || VerifiesHostName(""));
+}
+
+TEST(ConnectPolicy, AnAttemptEndsByTheCapAndNoneBeginsWithoutAMillisecondLeft) {
+  constexpr auto kNoCap = std::chrono::steady_clock::duration::max();
+  const struct {
+    std::chrono::milliseconds connectTimeout;
+    std::chrono::steady_clock::duration untilCap;
+    std::optional<std::chrono::milliseconds> attempt;
+  } cases[] = {
+      {180s, kNoCap, 10s}, {3s, kNoCap, 3s},    {0ms, kNoCap, 0ms},          {180s, 4s, 4s},
+      {3s, 4s, 3s},        {180s, 1999us, 1ms}, {180s, 999us, std::nullopt}, {180s, -2s, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(AttemptTimeout(test.connectTimeout, test.untilCap), test.attempt)
+        << test.connectTimeout.count() << " ms, " << test.untilCap.count() << " ns left";
+  }
 }
 
 TEST_F(Connection, ARefusedLoginFailsAtOnceAndKeepsThePasswordToItself) {
