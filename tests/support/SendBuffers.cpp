@@ -24,13 +24,18 @@ bool IsConnectedTo(int fd, int peerPort) {
   return ntohs(peer.sin_port) == peerPort && ntohl(peer.sin_addr.s_addr) == INADDR_LOOPBACK;
 }
 
-// Returns how many bytes the kernel took before it took no more.
-std::size_t WriteWhatFits(int fd) {
-  static const std::array<char, 4096> filler{};
+constexpr std::size_t kChunk = 4096;
+
+std::size_t WriteWhatFits(int fd, std::size_t chunk) {
+  static const std::array<char, kChunk> filler{};
   std::size_t written = 0;
-  for (ssize_t size; (size = send(fd, filler.data(), filler.size(), MSG_DONTWAIT | MSG_NOSIGNAL)) > 0;) written += size;
+  for (ssize_t size; (size = send(fd, filler.data(), chunk, MSG_DONTWAIT | MSG_NOSIGNAL)) > 0;) written += size;
   return written;
 }
+
+// Returns how many bytes the kernel took before it took no more. A buffer that takes no more chunks may still add
+// single bytes to the last packet that it holds.
+std::size_t WriteWhatFits(int fd) { return WriteWhatFits(fd, kChunk) + WriteWhatFits(fd, 1); }
 
 // What the buffer holds keeps moving on to the other end until that end's window is shut too.
 void Fill(int fd) {

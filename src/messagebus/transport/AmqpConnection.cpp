@@ -20,16 +20,39 @@ void SetCallTimeout(amqp_connection_state_t state, std::chrono::milliseconds tim
 
 }  // namespace
 
-AmqpConnection::OperationGuard::OperationGuard(AmqpConnection& connection) : connection(connection) {
+AmqpConnection::OperationGuard::OperationGuard(AmqpConnection& connection) : connection(connection), held(true) {
   ++connection.inFlight;
   connection.connectionLock.lock();
   outerBusySince = connection.busySince.exchange(Clock::now());
 }
 
+AmqpConnection::OperationGuard::OperationGuard(AmqpConnection& connection, Clock::time_point deadline)
+    : connection(connection) {
+  while (!held && connection.WaitForReconnect(deadline)) {
+    ++connection.inFlight;
+    held = connection.LockUnlessReconnecting();
+    if (!held && --connection.inFlight == 0) connection.idle.notify_all();
+  }
+  if (held) outerBusySince = connection.busySince.exchange(Clock::now());
+}
+
 AmqpConnection::OperationGuard::~OperationGuard() {
+  if (!held) return;
   connection.busySince = outerBusySince;
   if (--connection.inFlight == 0) connection.idle.notify_all();
   connection.connectionLock.unlock();
+}
+
+// Any other holder lets go soon: an operation or a pass, or a call that stalls until it is broken. Only a reconnect
+// that begins between the look and the lock is waited for to its end.
+bool AmqpConnection::LockUnlessReconnecting() {
+  if (!connectionLock.try_lock()) {
+    if (IsReconnecting()) return false;
+    connectionLock.lock();
+  }
+  if (!IsReconnecting()) return true;
+  connectionLock.unlock();  // The link was lost meanwhile.
+  return false;
 }
 
 AmqpConnection::AmqpConnection(AmqpConnectionManager& manager, const LogTexts& texts)

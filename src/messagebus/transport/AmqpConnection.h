@@ -66,12 +66,18 @@ class AmqpConnection {
   class OperationGuard {
    public:
     explicit OperationGuard(AmqpConnection& connection);
+    /// Waits for a reconnect that is running or about to begin only until `deadline`, and holds nothing when that
+    /// passes first. Any other holder of the lock is waited for as above.
+    OperationGuard(AmqpConnection& connection, Clock::time_point deadline);
     OperationGuard(const OperationGuard&) = delete;
     OperationGuard& operator=(const OperationGuard&) = delete;
     ~OperationGuard();
 
+    bool IsHeld() const { return held; }
+
    private:
     AmqpConnection& connection;
+    bool held = false;
     Clock::time_point outerBusySince;
   };
 
@@ -158,6 +164,10 @@ class AmqpConnection {
   void PollThread() noexcept;
   void BreakStalledCall();
   void Reconnect();
+  /// A reconnect holds connectionLock, or is about to take it.
+  bool IsReconnecting() const { return (lost || reconnecting) && !reconnectEnded; }
+  /// With the operation announced: takes connectionLock, unless a reconnect holds it or is about to.
+  bool LockUnlessReconnecting();
 
   const LogTexts texts;
   bool exchangeDeclared = false;  // Under connectionLock.
@@ -180,6 +190,8 @@ class AmqpConnection {
   std::map<ChannelId, std::shared_ptr<AmqpChannel>> channels;
 
   std::atomic<bool> reconnectEnded = false;  // Its thread has ended, so a link that is lost stays lost.
+  /// From before the reconnect thread asks for connectionLock until it has given it back, the channels reopened.
+  std::atomic<bool> reconnecting = false;
   std::stop_source reconnectStop;
   std::stop_source pollStop;
   CountingSemaphore reconnectRequest;  // Released by the poll thread as it ends.

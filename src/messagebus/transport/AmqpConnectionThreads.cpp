@@ -40,7 +40,9 @@ void AmqpConnection::ReconnectThread() noexcept {
   try {
     RunPollThread();
     while (!reconnectStop.stop_requested()) {
+      reconnecting = true;
       Reconnect();
+      reconnecting = false;
       RunPollThread();
     }
   } catch (const std::exception& error) {
@@ -78,6 +80,7 @@ void AmqpConnection::Reconnect() {
   manager.Log(texts.reconnecting);
   const OperationGuard guard(*this);
   const Clock::time_point deadline = ConnectDeadline();
+  const auto& cap = manager.GetAttemptCap();  // After which no attempt can begin.
   const std::stop_token stop = reconnectStop.get_token();
   while (true) {
     try {
@@ -85,18 +88,17 @@ void AmqpConnection::Reconnect() {
       break;
     } catch (const AmqpException& error) {
       // What broke the link may well break its successor before that is ready. Only a refusal is final.
-      const bool mayPass = IsBrokenLink(error.GetAmqpStatus()) && Clock::now() < deadline;
+      const bool mayPass = IsBrokenLink(error.GetAmqpStatus()) && Clock::now() < std::min(deadline, cap.load());
       if (!mayPass || !SleepUnlessStopped(kPauseAfterBrokenLogin, stop)) throw;
     }
   }
   for (const auto& channel : GetChannels()) channel->rebind.Release();
 }
 
-// Until the reconnect has logged in, `lost` shows that it is running or coming, before it has even taken
-// connectionLock. A timed lock would need another kind of mutex, whose timed waits the thread sanitizer cannot follow,
-// so this looks again every few milliseconds.
+// The flags show a reconnect that is coming before it has even taken connectionLock. A timed lock would need another
+// kind of mutex, whose timed waits the thread sanitizer cannot follow, so this looks again every few milliseconds.
 bool AmqpConnection::WaitForReconnect(Clock::time_point deadline) {
-  while (lost && !reconnectEnded) {
+  while (IsReconnecting()) {
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_until(std::min(Clock::now() + kReconnectCheckInterval, deadline));
   }

@@ -53,8 +53,8 @@ bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, co
     ThrowPublishFailure(AMQP_STATUS_BAD_AMQP_DATA);
   }
 
-  if (deadline && !WaitForReconnect(*deadline)) return false;
-  const OperationGuard guard(*this);
+  const OperationGuard guard = deadline ? OperationGuard(*this, *deadline) : OperationGuard(*this);
+  if (!guard.IsHeld()) return false;
   ReopenIfClosed(id);
   // A reconnect that began after the wait above, or the reopening of the channel, may have used up the time.
   if (deadline && Clock::now() >= *deadline) return false;
@@ -92,6 +92,7 @@ void AmqpPublisherConnection::PollOnce() {
 // Publishes go on meanwhile: the question is not waited for, and a link that lets it go unanswered for as long as any
 // request may take counts as lost and is replaced.
 void AmqpPublisherConnection::CheckTheLink() {
+  if (lost) return;
   if (IsAnswerOverdue()) {
     manager.Log("The broker did not answer the publisher connection in time.");
     MarkLost();
@@ -102,6 +103,7 @@ void AmqpPublisherConnection::CheckTheLink() {
   for (const auto& channel : GetChannels()) {
     if (IsClosed(channel->id)) continue;
     linkDoubted = false;
+    manager.Log("Asking the broker whether the publisher connection still answers.");
     AskForAnswer(channel->id);
     return;
   }

@@ -93,20 +93,31 @@ TEST_F(Messaging, ATimeOutAndALateReplyAreLogged) {
   EXPECT_TRUE(logger->Gets("No callback registered for response | Reply"));
 }
 
+// What a connection sends and receives to log in, the same for every connection of the library.
+std::size_t LoginBytes(const Broker& broker) {
+  Relay counter(broker.port);
+  AmqpConnectionManager manager(broker.Settings(counter.Port()));
+  manager.GetConsumerConnection();  // Logs in, and opens no channel.
+  return counter.ForwardedBytes();
+}
+
 // The links are cut while no request is under way, and the request waits for them to come back.
 TEST_F(Messaging, ARequestWaitsForItsLinksItsBindingsAndItsReplyWithinOneTimeOut) {
   constexpr auto kTimeout = 2s;
   const struct {
     const char* outage;
-    bool publisherAlone;  // The reply queue stays bound.
-    bool backInTime;      // Or after the request has timed out.
-    bool downForGood;     // So requests do not work again.
+    bool publisherAlone;    // The reply queue stays bound.
+    bool backInTime;        // Or after the request has timed out.
+    bool downForGood;       // So requests do not work again.
+    bool stallsAfterLogin;  // The new link logs in, and then its channels are not reopened.
   } cases[] = {
-      {"both links, back in time", false, true, false},
-      {"both links, down for good", false, false, true},
-      {"both links, back too late", false, false, false},
-      {"the publisher's link, back too late", true, false, false},
+      {"both links, back in time", false, true, false, false},
+      {"both links, down for good", false, false, true, false},
+      {"both links, back too late", false, false, false, false},
+      {"the publisher's link, back too late", true, false, false, false},
+      {"the publisher's link, stalled after its login", true, false, false, true},
   };
+  const std::size_t loginBytes = LoginBytes(broker);
   for (const auto& test : cases) {
     Relay relay(broker.port);
     AmqpConnectionSettings settings = broker.Settings(relay.Port());
@@ -115,8 +126,15 @@ TEST_F(Messaging, ARequestWaitsForItsLinksItsBindingsAndItsReplyWithinOneTimeOut
     const auto service = NewService(links);
     const auto log = std::make_shared<RecordingLogger>();
     service->SetTraceLogger(log);
-    relay.SetMode(Relay::Mode::HangUp);
-    test.publisherAlone ? relay.CutFirst() : relay.Cut();  // The publisher's link is the first one made.
+    if (test.stallsAfterLogin) {
+      const std::size_t before = relay.ForwardedBytes();
+      relay.FreezeAfter(loginBytes);
+      relay.CutFirst();
+      ASSERT_TRUE(Eventually([&] { return relay.ForwardedBytes() == before + loginBytes; })) << "logged in again";
+    } else {
+      relay.SetMode(Relay::Mode::HangUp);
+      test.publisherAlone ? relay.CutFirst() : relay.Cut();  // The publisher's link is the first one made.
+    }
     ASSERT_TRUE(Logs(*links, "Publisher connection attempting to reconnect to AMQP...")) << test.outage;
     ASSERT_TRUE(Eventually([&] { return service->GetSubscriber().WasInterrupted() != test.publisherAlone; }))
         << test.outage;

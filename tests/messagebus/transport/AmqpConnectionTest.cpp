@@ -274,6 +274,7 @@ TEST_F(Connection, AQuestionThatTheLinkCannotTakeIsBrokenOffLikeAnyStalledCall) 
       {"a shut-down begins", true, 4900ms},
   };
   for (const auto& test : cases) {
+    log.clear();
     relay.SetMode(Relay::Mode::Forward);
     auto manager = NewManager(relay.Port());
     auto publisher = PublisherOf(manager);
@@ -282,6 +283,7 @@ TEST_F(Connection, AQuestionThatTheLinkCannotTakeIsBrokenOffLikeAnyStalledCall) 
 
     auto start = std::chrono::steady_clock::now();
     manager->DoubtPublisherLink();
+    ASSERT_TRUE(Logs(*manager, "Asking the broker whether the publisher connection still answers.")) << test.after;
     auto published = std::async(std::launch::async, [&] {
       TextMessage message("Nobody", "Name");
       return FailureOf([&] { publisher->GetCallback()->Publish(message, false); });
