@@ -36,11 +36,13 @@ void PrivateBusClient::Receive(std::string_view messageName,
 }
 
 // An attempt to reconnect that began before lasts no longer than the patience, and one that begins meanwhile ends by
-// the same deadline. A reconnect that outlasts it is then ended, so that the publish fails instead of waiting for it.
+// the same deadline. The client ends next, so from then on nothing waits for the broker: a reconnect that outlasts the
+// patience ends, so that the publish fails instead of waiting for it, and a publish that stalls is broken off soon.
 void PrivateBusClient::PublishFarewell(Bus::MessageBase& message) {
   const auto deadline = std::chrono::steady_clock::now() + kFarewellPatience;
   manager->CapConnectAttempts(deadline);
-  if (!manager->WaitForPublisher(deadline)) manager->BeginShutdown();
+  manager->WaitForPublisher(deadline);
+  manager->BeginShutdown();
   service->Publish(message);
 }
 

@@ -25,8 +25,9 @@ class PrivateBusClient {
   void Receive(std::string_view messageName, std::shared_ptr<Bus::Interfaces::IBroadcastCallback> callback);
 
   /// Publishes the client's last message, or throws. While the link reconnects it waits up to 10 s for it, but a link
-  /// that is down for good fails it at once. From then on no attempt to reach the broker goes on past those 10 s, so
-  /// that the client can end soon after whatever the broker does.
+  /// that is down for good fails it at once. No attempt to reach the broker goes on past those 10 s, and afterwards
+  /// nothing waits for it for more than a second or two, so that the client ends soon after whatever the broker does.
+  /// Nothing but the client's end may follow.
   void PublishFarewell(Bus::MessageBase& message);
 
  private:

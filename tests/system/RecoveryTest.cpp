@@ -3,6 +3,7 @@
 #include <list>
 
 #include "support/Relay.h"
+#include "support/SendBuffers.h"
 #include "system/PluginFixture.h"
 
 namespace Quorvale::Testing {
@@ -263,13 +264,25 @@ TEST_F(Recovery, TheMonitorInitialisesAgainUnderRunningRequests) {
 }
 
 TEST_F(Recovery, ClosingWaitsForABrokerThatIsGoneOnlySoLongAndFinalisingNotAtAll) {
-  for (const Relay::Mode mode : {Relay::Mode::HangUp, Relay::Mode::Refuse, Relay::Mode::Freeze}) {
+  const struct {
+    Relay::Mode mode;
+    bool takesNothingMore;  // The links' send buffers are full, so the farewell itself stalls.
+  } outages[] = {
+      {Relay::Mode::HangUp, false},
+      {Relay::Mode::Refuse, false},
+      {Relay::Mode::Freeze, false},
+      {Relay::Mode::Freeze, true},
+  };
+  for (const auto [mode, takesNothingMore] : outages) {
     relay.SetMode(Relay::Mode::Forward);
     StartPlugin(relay.Port());
     std::optional<FakeSocket> socket(std::in_place, *plugin);
     relay.SetMode(mode);
     const int accepted = relay.AcceptedCount();
     if (mode != Relay::Mode::Freeze) relay.Cut();
+    if (takesNothingMore) {
+      ASSERT_EQ(FillSendBuffers(relay.Port()), 4) << "the plug-in's links and the socket's";
+    }
     if (mode == Relay::Mode::HangUp) {
       ASSERT_TRUE(Eventually([&] { return relay.AcceptedCount() > accepted + 6; })) << "the links are coming back";
     }

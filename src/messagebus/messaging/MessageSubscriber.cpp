@@ -71,13 +71,15 @@ std::unique_ptr<AmqpConsumer> MessageSubscriber::CreateConsumer(const MessageSub
   return std::make_unique<AmqpConsumer>(settings);
 }
 
+// The unbinding goes first: it is a call to the broker, and only the consumer connection's threads, which the last
+// stop ends, can break it off when it stalls.
 void MessageSubscriber::Shutdown() noexcept {
-  Stop();
   try {
     if (unbindOnDestroy) UnbindKeys({queueName, "#"});
   } catch (const std::exception&) {
     // The broker is out of reach, and drops the binding with the queue.
   }
+  Stop();
   for (std::size_t count = workers.size(); count > 0; --count) dispatchQueue->Add(nullptr);
   workers.clear();
 
