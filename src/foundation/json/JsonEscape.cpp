@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "foundation/json/Utf8.h"
+
 namespace Quorvale {
 namespace {
 
@@ -30,13 +32,24 @@ void AppendEscape(std::string& output, char byte) {
   output.append("u00").append({kHexDigits[code / 16], kHexDigits[code % 16]});
 }
 
-void AppendEscaped(std::string& output, std::string_view text) {
+void AppendEscapedUpToNul(std::string& output, std::string_view text) {
   while (true) {
     const auto special = std::ranges::find_if(text, [](char byte) { return NeedsEscape(byte); });
     output.append(text.begin(), special);
     if (special == text.end() || *special == '\0') return;
     AppendEscape(output, *special);
     text = {special + 1, text.end()};
+  }
+}
+
+// Well-formed text, the usual case, is escaped where it stands; only other text is copied to be repaired first. A NUL
+// ends every ill-formed subpart before it, so what stands before the first NUL is repaired the same with or without
+// the rest.
+void AppendEscaped(std::string& output, std::string_view text) {
+  if (WellFormedUtf8Length(text) == text.size()) {
+    AppendEscapedUpToNul(output, text);
+  } else {
+    AppendEscapedUpToNul(output, ReplaceInvalidUtf8(text));
   }
 }
 
