@@ -88,7 +88,9 @@ TEST(Fields, TextsAreWrittenAsUtf8WithAReplacementForEachIllFormedPart) {
       {"a sequence cut short by the end", eightBytes + "\xE2\x82", eightBytes + replacement},
       {"replacements beside escapes", "\"\x80\n\xED\xA0\x80\\",
        "\\\"" + replacement + "\\n" + replacement + replacement + replacement + "\\\\"},
+      {"an escape after a character beyond ASCII", "\xC3\xA9\"", "\xC3\xA9\\\""},
       {"the first NUL still ends the text", "\xC3\0\xFF"s, replacement},
+      {"also when all before it is ASCII", "a\0\xFF"s, "a"},
   };
   for (const auto& [name, text, expected] : cases) EXPECT_EQ(JsonEscape(text), expected) << name;
   for (std::size_t offset = 0; offset <= 2 * eightBytes.size(); ++offset) {
