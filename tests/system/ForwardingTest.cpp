@@ -81,6 +81,30 @@ TEST_F(Forwarding, TheMessageHoldsTheRequestAndOnlyTheBodyThatWasValidated) {
   EXPECT_THAT(forwarded.Header("ReplyTo"), testing::MatchesRegex("LUMOServer_fed_[0-9a-f]{8}"));
 }
 
+// A schema's reader takes any bytes inside a string, so a body that is not UTF-8 can pass its check; without a schema
+// no reader looks at the body at all.
+TEST_F(Forwarding, TextThatIsNotUtf8ReachesTheBackendWithAReplacementForEachIllFormedPart) {
+  const std::string illFormed = "\xFF\xC3(";
+  const std::string replaced = "\xEF\xBF\xBD\xEF\xBF\xBD(";
+  const auto message = [&](const std::string& webParameters, const char* operationId, const std::string& json) {
+    return R"({"url":"https://server:8/federation/x","httpMethod":"PUT","webParameters":)" + webParameters +
+           R"(,"operationId":")" + operationId + R"(","environmentId":")" + replaced + R"(","json":")" + json +
+           R"(","user":"alice"})";
+  };
+  const std::tuple<const char*, std::string, std::string> cases[] = {
+      {"updateFederation", R"({"name":")" + illFormed + R"("})",
+       message(R"({"fed_uuid":")" + replaced + R"("})", "UpdateFederation", R"({\"name\":\")" + replaced + R"(\"})")},
+      {"ping", illFormed, message("{}", "Ping", replaced)},
+  };
+  StartPlugin();
+  for (const auto& [operation, body, expected] : cases) {
+    FakeRequest request(operation, body);
+    request.parameters = {{"fed_uuid", illFormed}};
+    EXPECT_EQ(Answered(request, "{}"), "0 application/json ") << operation;
+    EXPECT_EQ(forwarded.body, expected) << operation;
+  }
+}
+
 TEST_F(Forwarding, ABodyThatBreaksItsSchemaOrAnUnknownOperationIsNotForwarded) {
   const std::tuple<const char*, std::string, const char*> cases[] = {
       {"addFederation", "{}", "Required property 'name' is missing."},

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "foundation/json/Utf8.h"
+
 namespace Quorvale {
 namespace {
 
@@ -30,13 +32,33 @@ void AppendEscape(std::string& output, char byte) {
   output.append("u00").append({kHexDigits[code / 16], kHexDigits[code % 16]});
 }
 
-void AppendEscaped(std::string& output, std::string_view text) {
+bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
+// Appends the escaped text up to its first NUL, or up to its first byte that is not ASCII when `kAsciiOnly`. Returns
+// the rest, from the byte where it stopped.
+template <bool kAsciiOnly>
+std::string_view AppendEscapedUpTo(std::string& output, std::string_view text) {
   while (true) {
-    const auto special = std::ranges::find_if(text, [](char byte) { return NeedsEscape(byte); });
-    output.append(text.begin(), special);
-    if (special == text.end() || *special == '\0') return;
-    AppendEscape(output, *special);
-    text = {special + 1, text.end()};
+    const auto stop =
+        std::ranges::find_if(text, [](char byte) { return NeedsEscape(byte) || (kAsciiOnly && !IsAscii(byte)); });
+    output.append(text.begin(), stop);
+    text = {stop, text.end()};
+    if (text.empty() || text.front() == '\0' || (kAsciiOnly && !IsAscii(text.front()))) return text;
+    AppendEscape(output, text.front());
+    text.remove_prefix(1);
+  }
+}
+
+// ASCII, the usual case, is escaped where it stands with no check of its own. From the first other byte on, text that
+// is well-formed is escaped where it stands too; only other text is copied to be repaired first. A NUL ends every
+// ill-formed subpart before it, so what stands before the first NUL is repaired the same with or without the rest.
+void AppendEscaped(std::string& output, std::string_view text) {
+  const std::string_view rest = AppendEscapedUpTo<true>(output, text);
+  if (rest.empty() || rest.front() == '\0') return;
+  if (WellFormedUtf8Length(rest) == rest.size()) {
+    AppendEscapedUpTo<false>(output, rest);
+  } else {
+    AppendEscapedUpTo<false>(output, ReplaceInvalidUtf8(rest));
   }
 }
 

@@ -6,7 +6,9 @@
 namespace Quorvale {
 
 /// The text as it stands between the quotation marks of a JSON string. It ends at its first NUL, as every text does for
-/// the reader, so that what is sent on is what was examined. Bytes from 0x80 pass unchanged.
+/// the reader, so that what is sent on is what was examined. JSON is UTF-8, which a strict reader insists on, so each
+/// maximal ill-formed subpart becomes U+FFFD, as ReplaceInvalidUtf8 gives it; well-formed text from 0x80 passes byte
+/// for byte.
 std::string JsonEscape(std::string_view text);
 
 /// Appends the escaped text with its quotation marks.

@@ -1,6 +1,7 @@
 #include "foundation/json/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace Quorvale {
@@ -34,6 +35,18 @@ std::optional<Lead> LeadOf(std::uint8_t byte) {
   return std::nullopt;
 }
 
+// The position of the first byte from `position` on that is not ASCII, or the text's end. A word of bytes is tested at
+// once, since most texts are ASCII for long stretches.
+std::size_t SkipAscii(std::string_view text, std::size_t position) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  for (std::uint64_t word = 0; position + sizeof word <= text.size(); position += sizeof word) {
+    std::memcpy(&word, text.data() + position, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (position < text.size() && static_cast<std::uint8_t>(text[position]) < 0x80) ++position;
+  return position;
+}
+
 }  // namespace
 
 Utf8Character FirstUtf8Character(std::string_view text) {
@@ -52,20 +65,26 @@ Utf8Character FirstUtf8Character(std::string_view text) {
   return {.length = 1 + static_cast<std::size_t>(lead->continuations), .wellFormed = true};
 }
 
+std::size_t WellFormedUtf8Length(std::string_view text) {
+  std::size_t position = 0;
+  while ((position = SkipAscii(text, position)) < text.size()) {
+    const Utf8Character character = FirstUtf8Character(text.substr(position));
+    if (!character.wellFormed) break;
+    position += character.length;
+  }
+  return position;
+}
+
 std::string ReplaceInvalidUtf8(std::string_view text) {
   std::string repaired;
   repaired.reserve(text.size());
-  std::size_t runStart = 0;  // Where the well-formed bytes not yet copied begin.
-  for (std::size_t position = 0; position < text.size();) {
-    const Utf8Character character = FirstUtf8Character(text.substr(position));
-    if (!character.wellFormed) {
-      repaired.append(text.substr(runStart, position - runStart)).append(kReplacementCharacter);
-      runStart = position + character.length;
-    }
-    position += character.length;
+  while (true) {
+    const std::size_t wellFormed = WellFormedUtf8Length(text);
+    repaired.append(text.substr(0, wellFormed));
+    if (wellFormed == text.size()) return repaired;
+    repaired.append(kReplacementCharacter);
+    text.remove_prefix(wellFormed + FirstUtf8Character(text.substr(wellFormed)).length);
   }
-  repaired.append(text.substr(runStart));
-  return repaired;
 }
 
 }  // namespace Quorvale

@@ -16,6 +16,10 @@ struct Utf8Character {
 
 Utf8Character FirstUtf8Character(std::string_view text);
 
+/// The number of bytes from the text's start that are well-formed UTF-8: the whole text when it is well-formed. ASCII
+/// is tested a word at a time, so that checking a text costs little beside writing it.
+std::size_t WellFormedUtf8Length(std::string_view text);
+
 /// The text with every maximal ill-formed subpart replaced by U+FFFD, as a decoder reads it. A well-formed text comes
 /// back byte for byte.
 std::string ReplaceInvalidUtf8(std::string_view text);

@@ -33,9 +33,8 @@ std::string QuotedPrefix(std::string_view text, std::size_t room) {
   return quoted;
 }
 
-}  // namespace
-
-std::string QuotedFileName(std::string_view fileName) {
+// The name holds whole characters only, so that a cut can fall nowhere but between two.
+std::string QuotedWellFormedName(std::string_view fileName) {
   std::string whole = QuotedPrefix(fileName, kUnbounded);
   if (whole.size() <= kMaxQuotedFileNameLength) return whole;
 
@@ -46,6 +45,10 @@ std::string QuotedFileName(std::string_view fileName) {
                                : "";
   return stem.empty() ? QuotedPrefix(fileName, kMaxQuotedFileNameLength) : stem + extension;
 }
+
+}  // namespace
+
+std::string QuotedFileName(std::string_view fileName) { return QuotedWellFormedName(ReplaceInvalidUtf8(fileName)); }
 
 bool Attachment::SetContentType() { return request.SetContentType(Corvane::MessageBus::kBinaryContentType) == 0; }
 

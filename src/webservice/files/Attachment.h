@@ -14,9 +14,10 @@ namespace Quorvale::LUMO {
 inline constexpr std::size_t kMaxQuotedFileNameLength = 255;
 
 /// The file name as it stands between the quotation marks of "Content-Disposition": control bytes dropped, '"' and '\'
-/// escaped, and at most kMaxQuotedFileNameLength bytes. A longer name loses the end of its stem and keeps its extension
-/// (from the last '.'); when the extension leaves no room for the stem, the whole name loses its end instead. A cut
-/// falls between two characters, never inside one or inside an escape. Any thread.
+/// escaped, each maximal ill-formed subpart of UTF-8 replaced by U+FFFD, and at most kMaxQuotedFileNameLength bytes. A
+/// longer name loses the end of its stem and keeps its extension (from the last '.'); when the extension leaves no room
+/// for the stem, the whole name loses its end instead. A cut falls between two characters, never inside one or inside
+/// an escape. Any thread.
 std::string QuotedFileName(std::string_view fileName);
 
 /// The response to a request, as a file. A header cannot be taken back, so the file's two are set only with its first

@@ -78,6 +78,31 @@ TEST(Fields, ATextWithANulCannotForgeAMember) {
   EXPECT_EQ(JsonEscape("x\",\"user\":\"admin\"}\0abcd"s), R"(x\",\"user\":\"admin\"})");
 }
 
+TEST(Fields, TextsAreWrittenAsUtf8WithAReplacementForEachIllFormedPart) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::string valid = "a\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF/";
+  const std::string eightBytes = "abcdefgh";
+  const std::tuple<const char*, std::string, std::string> cases[] = {
+      {"valid text, byte for byte", valid + eightBytes + valid, valid + eightBytes + valid},
+      {"a byte that never occurs and a lead before ASCII", "\xFF\xC3(", replacement + replacement + "("},
+      {"a sequence cut short by the end", eightBytes + "\xE2\x82", eightBytes + replacement},
+      {"replacements beside escapes", "\"\x80\n\xED\xA0\x80\\",
+       "\\\"" + replacement + "\\n" + replacement + replacement + replacement + "\\\\"},
+      {"an escape after a character beyond ASCII", "\xC3\xA9\"", "\xC3\xA9\\\""},
+      {"the first NUL still ends the text", "\xC3\0\xFF"s, replacement},
+      {"also when all before it is ASCII", "a\0\xFF"s, "a"},
+  };
+  for (const auto& [name, text, expected] : cases) EXPECT_EQ(JsonEscape(text), expected) << name;
+  for (std::size_t offset = 0; offset <= 2 * eightBytes.size(); ++offset) {
+    const std::string before(offset, 'x');
+    EXPECT_EQ(JsonEscape(before + "\xFF" + eightBytes), before + replacement + eightBytes) << offset;
+  }
+
+  JsonValue object;
+  object.SetStringMember("k\xFF", "\xC3(");
+  EXPECT_EQ(object.Serialize(), "{\"k" + replacement + "\":\"" + replacement + "(\"}");
+}
+
 TEST(Fields, FourSpellingsAreTrue) {
   for (const char* text : {"true", "True", "TRUE", "1"}) EXPECT_TRUE(StringToBool(text)) << text;
   for (const char* text : {"tRUE", "", " true", "yes", "01"}) EXPECT_FALSE(StringToBool(text)) << text;

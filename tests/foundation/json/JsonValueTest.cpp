@@ -62,7 +62,7 @@ TEST(JsonReader, ReadsTextsAndWritesThemBack) {
       {"[1e-999,0." + std::string(400, '0') + "1]", "[0,0]"},
       {R"("\u00e9\u20AC\ud83d\ude00\/\b\f\n\r\t\"\\")",
        "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80/\\b\\f\\n\\r\\t\\\"\\\\\""},
-      {"\"\\u0001\x7F\xFF\"", "\"\\u0001\\u007f\xFF\""},
+      {"\"\\u0001\x7F\xFF\"", "\"\\u0001\\u007f\xEF\xBF\xBD\""},
       {R"(["a\u0000b","a\ud83d","a\ud83dx","\ude00\ude00","\ud83d\u0041"])", R"(["","","","",""])"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Rewritten(text), expected) << text;

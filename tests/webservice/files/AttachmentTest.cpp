@@ -18,6 +18,7 @@ std::string Xs(std::size_t count) { return std::string(count, 'x'); }
 TEST(Attachment, ALongFileNameLosesTheEndOfItsStemBetweenTwoCharacters) {
   const std::string smile = "\xF0\x9F\x98\x80";
   const std::string acute = "\xC3\xA9";
+  const std::string replacement = "\xEF\xBF\xBD";
   const std::tuple<const char*, std::string, std::string> cases[] = {
       {"short", "report.csv", "report.csv"},
       {"at the limit", Xs(251) + ".csv", Xs(251) + ".csv"},
@@ -36,6 +37,10 @@ TEST(Attachment, ALongFileNameLosesTheEndOfItsStemBetweenTwoCharacters) {
       {"a name that is all extension", "." + Xs(300), "." + Xs(254)},
       {"no extension", Xs(20'000), Xs(255)},
       {"no extension and two bytes at the cut", Repeated(acute, 200), Repeated(acute, 127)},
+      {"ill-formed bytes", "r\xFF\xC3(t\xE2\x82.csv", "r" + replacement + replacement + "(t" + replacement + ".csv"},
+      {"a replacement that fits", Xs(248) + "\xFF.csv", Xs(248) + replacement + ".csv"},
+      {"a replacement at the cut", Xs(250) + "\xFF.csv", Xs(250) + ".csv"},
+      {"an ill-formed extension", Xs(300) + ".\xC3", Xs(251) + "." + replacement},
   };
   for (const auto& [name, fileName, expected] : cases) {
     const std::string quoted = QuotedFileName(fileName);
