@@ -43,9 +43,9 @@ class AmqpConnection {
   void RemoveChannel(ChannelId id);
   void SetQos(ChannelId id, std::uint16_t prefetchCount);
 
-  /// Returns true once no reconnect is running or about to begin, or false when `deadline` passes first. A link that is
-  /// down for good, whose reconnect thread has ended, has no reconnect coming. A reconnect that has logged in may still
-  /// be reopening its channels, which an operation then waits for.
+  /// Returns true once no reconnect is running or about to begin, or false when `deadline` passes first. A reconnect
+  /// runs until its channels are reopened. A link that is down for good, whose reconnect thread has ended, has no
+  /// reconnect coming.
   bool WaitForReconnect(std::chrono::steady_clock::time_point deadline);
 
   /// Says goodbye to the broker and ends the threads, within a few seconds whatever the broker does. Final.
