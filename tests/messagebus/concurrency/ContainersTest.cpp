@@ -3,6 +3,7 @@
 
 #include "messagebus/concurrency/BlockingCollection.h"
 #include "messagebus/concurrency/OwnedThread.h"
+#include "messagebus/concurrency/RecursiveTimedMutex.h"
 #include "messagebus/concurrency/ThreadSafeMap.h"
 #include "support/Expectations.h"
 
@@ -85,6 +86,43 @@ TEST(ThreadSafeMap, KeepsTheFirstValueUnlessSetAndRemovesAValueOnlyIfItStillMatc
   map.Set("a", 3);
   map.RemoveIf("a", isThree);
   EXPECT_THAT(map.GetKeys(), ElementsAre("A"));
+}
+
+TEST(RecursiveTimedMutex, ItsHolderTakesItAgainAndOthersWaitUntilItIsFreeOrTheirTimeIsUp) {
+  using Clock = std::chrono::steady_clock;
+  RecursiveTimedMutex mutex;
+  // Another thread tries, and gives back what it took.
+  const auto elsewhere = [&mutex](std::function<bool()> attempt) {
+    return std::async(std::launch::async, [&mutex, attempt] {
+      const bool taken = attempt();
+      if (taken) mutex.unlock();
+      return taken;
+    });
+  };
+  const auto tryLock = [&mutex] { return mutex.try_lock(); };
+
+  mutex.lock();
+  EXPECT_TRUE(mutex.try_lock());
+  EXPECT_TRUE(mutex.try_lock_until(Clock::now() - 1s)) << "its holder takes it whatever the time";
+  EXPECT_FALSE(elsewhere(tryLock).get());
+  EXPECT_GE(
+      TimeOf([&] { EXPECT_FALSE(elsewhere([&mutex] { return mutex.try_lock_until(Clock::now() + 50ms); }).get()); }),
+      50ms);
+  mutex.unlock();
+  mutex.unlock();
+  EXPECT_FALSE(elsewhere(tryLock).get()) << "until it has given back every taking";
+
+  auto timed = elsewhere([&mutex] { return mutex.try_lock_until(Clock::now() + 1h); });
+  auto untimed = elsewhere([&mutex] {
+    mutex.lock();
+    return true;
+  });
+  ASSERT_EQ(timed.wait_for(100ms), std::future_status::timeout);
+  mutex.unlock();
+  ASSERT_EQ(timed.wait_for(kPatience), std::future_status::ready) << "woken by the release";
+  EXPECT_TRUE(timed.get());
+  EXPECT_TRUE(untimed.get());
+  EXPECT_TRUE(elsewhere(tryLock).get());
 }
 
 TEST(OwnedThread, AStopEndsASleepAndTheOwnerJoins) {
