@@ -15,7 +15,7 @@ namespace Quorvale::Testing {
 namespace {
 
 constexpr int kSendBufferSize = 32 << 10;
-constexpr std::chrono::milliseconds kSettlingTime(100);
+constexpr std::chrono::milliseconds kSettlingTime(300);
 
 bool IsConnectedTo(int fd, int peerPort) {
   sockaddr_in peer{};
@@ -37,7 +37,8 @@ std::size_t WriteWhatFits(int fd, std::size_t chunk) {
 // single bytes to the last packet that it holds.
 std::size_t WriteWhatFits(int fd) { return WriteWhatFits(fd, kChunk) + WriteWhatFits(fd, 1); }
 
-// What the buffer holds keeps moving on to the other end until that end's window is shut too.
+// What the buffer holds keeps moving on to the other end until that end's window is shut too. The first probe of the
+// shut window, a fifth of a second later, may open it a little once more.
 void Fill(int fd) {
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferSize, sizeof kSendBufferSize);
   while (WriteWhatFits(fd) > 0) std::this_thread::sleep_for(kSettlingTime);

@@ -28,9 +28,9 @@ AmqpConnection::OperationGuard::OperationGuard(AmqpConnection& connection) : con
 
 AmqpConnection::OperationGuard::OperationGuard(AmqpConnection& connection, Clock::time_point deadline)
     : connection(connection) {
-  while (!held && connection.WaitForReconnect(deadline)) {
+  while (!held && connection.WaitForReconnect(deadline) && Clock::now() < deadline) {
     ++connection.inFlight;
-    held = connection.LockUnlessReconnecting();
+    held = connection.LockUnlessReconnecting(deadline);
     if (!held && --connection.inFlight == 0) connection.idle.notify_all();
   }
   if (held) outerBusySince = connection.busySince.exchange(Clock::now());
@@ -43,12 +43,12 @@ AmqpConnection::OperationGuard::~OperationGuard() {
   connection.connectionLock.unlock();
 }
 
-// Any other holder lets go soon: an operation or a pass, or a call that stalls until it is broken. Only a reconnect
-// that begins between the look and the lock is waited for to its end.
-bool AmqpConnection::LockUnlessReconnecting() {
+// Whoever holds the lock, be it a call that stalls until it is broken or a reconnect that began between the look and
+// the lock, is waited for only until the deadline.
+bool AmqpConnection::LockUnlessReconnecting(Clock::time_point deadline) {
   if (!connectionLock.try_lock()) {
     if (IsReconnecting()) return false;
-    connectionLock.lock();
+    if (!connectionLock.try_lock_until(deadline)) return false;
   }
   if (!IsReconnecting()) return true;
   connectionLock.unlock();  // The link was lost meanwhile.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "messagebus/concurrency/OwnedThread.h"
+#include "messagebus/concurrency/RecursiveTimedMutex.h"
 #include "messagebus/tls/SslLibrary.h"
 #include "messagebus/transport/AmqpChannel.h"
 #include "messagebus/transport/BrokerLogin.h"
@@ -53,7 +54,7 @@ class AmqpConnection {
 
  protected:
   using Clock = std::chrono::steady_clock;
-  using Lock = std::unique_lock<std::recursive_mutex>;
+  using Lock = std::unique_lock<RecursiveTimedMutex>;
 
   /// What the two kinds of connection write to the manager's log.
   struct LogTexts {
@@ -66,8 +67,8 @@ class AmqpConnection {
   class OperationGuard {
    public:
     explicit OperationGuard(AmqpConnection& connection);
-    /// Waits for a reconnect that is running or about to begin only until `deadline`, and holds nothing when that
-    /// passes first. Any other holder of the lock is waited for as above.
+    /// Waits only until `deadline`, both for the lock, whoever holds it, and for the reconnect of a link that is lost.
+    /// Holds nothing when that passes first.
     OperationGuard(AmqpConnection& connection, Clock::time_point deadline);
     OperationGuard(const OperationGuard&) = delete;
     OperationGuard& operator=(const OperationGuard&) = delete;
@@ -134,7 +135,7 @@ class AmqpConnection {
   std::mutex threadLock;  // Guards starting and stopping the threads. Neither of them ever takes it.
 
   // Guards state, and what is marked so below. Taken after threadLock and before channelLock.
-  std::recursive_mutex connectionLock;
+  RecursiveTimedMutex connectionLock;
   AmqpState state;
   /// The link behind `state` is dead: operations fail until a reconnect has replaced it.
   std::atomic<bool> lost = true;
@@ -166,8 +167,8 @@ class AmqpConnection {
   void Reconnect();
   /// A reconnect holds connectionLock, or is about to take it.
   bool IsReconnecting() const { return (lost || reconnecting) && !reconnectEnded; }
-  /// With the operation announced: takes connectionLock, unless a reconnect holds it or is about to.
-  bool LockUnlessReconnecting();
+  /// With the operation announced: takes connectionLock before `deadline`, unless a reconnect holds it or is about to.
+  bool LockUnlessReconnecting(Clock::time_point deadline);
 
   const LogTexts texts;
   bool exchangeDeclared = false;  // Under connectionLock.

@@ -40,8 +40,8 @@ bool AmqpPublisherConnection::PublishBefore(ChannelId id, const MessageHeader& h
   return Send(id, header, body, mandatory, deadline);
 }
 
-// Without a deadline it waits for connectionLock as long as a reconnect holds it, and fails at once on a link that is
-// lost and not yet being reconnected.
+// Without a deadline it waits for connectionLock as long as its holder keeps it, and fails at once on a link that is
+// lost and not yet being reconnected. With one, it sends nothing once that has passed.
 bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory,
                                    std::optional<Clock::time_point> deadline) {
   const OutgoingProperties properties(header);

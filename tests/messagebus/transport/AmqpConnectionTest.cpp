@@ -307,6 +307,63 @@ TEST_F(Connection, AQuestionThatTheLinkCannotTakeIsBrokenOffLikeAnyStalledCall) 
   }
 }
 
+// A call into a link that takes nothing more holds the publisher connection's lock until the watch over stalled calls
+// breaks it off. Requests meanwhile give up at their time-out, and are never sent.
+TEST_F(Connection, ARequestWaitsBehindAStalledCallOnlyUntilItsTimeOut) {
+  constexpr auto kTimeout = 2s;
+  constexpr int kRequests = 16;
+  const struct {
+    const char* stalled;
+    bool publish;  // Or the question for a doubted link.
+  } cases[] = {
+      {"a publish of 1 MiB", true},
+      {"the question for a doubted link", false},
+  };
+  for (const auto& test : cases) {
+    relay.SetMode(Relay::Mode::Forward);
+    const auto manager = NewManager(relay.Port());
+    const auto service = NewService(manager);
+    BarePeer peer(broker);
+    relay.SetMode(Relay::Mode::Freeze);
+    ASSERT_EQ(FillSendBuffers(relay.Port()), 2) << test.stalled;
+
+    std::future<std::string> published;
+    if (test.publish) {
+      published = std::async(std::launch::async, [&] {
+        TextMessage large("Nobody", "Name", std::string(1 << 20, 'x'));
+        return FailureOf([&] { service->Publish(large); });
+      });
+      ASSERT_EQ(published.wait_for(1s), std::future_status::timeout) << test.stalled;
+    } else {
+      manager->DoubtPublisherLink();
+      ASSERT_TRUE(Logs(*manager, "Asking the broker whether the publisher connection still answers."));
+    }
+    std::vector<std::future<std::chrono::milliseconds>> requests;
+    for (int count = 0; count < kRequests; ++count) {
+      requests.push_back(std::async(std::launch::async, [&] {
+        TextMessage request(peer.Name(), "Ask");
+        return TimeOf([&] { EXPECT_EQ(service->SendRequest(request, kTimeout), nullptr); });
+      }));
+    }
+    std::chrono::milliseconds slowest{};
+    for (auto& request : requests) slowest = std::max(slowest, request.get());
+    EXPECT_LT(slowest, kTimeout + 500ms) << test.stalled;
+
+    // What is stuck fails, and the links are made anew. Had a request gone out late, the peer would have it first.
+    relay.SetMode(Relay::Mode::Forward);
+    relay.Cut();
+    if (published.valid()) {
+      EXPECT_THAT(published.get(), StartsWith("-251032 Error publishing message.")) << test.stalled;
+    }
+    TextMessage next(peer.Name(), "Ask");
+    auto answer = std::async(std::launch::async, [&] { return service->SendRequest(next, kPatience); });
+    const WireMessage received = peer.Receive();
+    EXPECT_EQ(received.correlationId, next.GetCorrelationId()) << test.stalled;
+    peer.Reply(received, "answer");
+    EXPECT_TRUE(answer.get()) << test.stalled;
+  }
+}
+
 TEST_F(Connection, ABoundedWaitForTheReconnectingPublisherEndsAtItsBoundOrAtOnceWhenNoneIsComing) {
   struct Case {
     const char* name;
