@@ -2,6 +2,8 @@
 
 #include "messagebus/transport/AmqpConnection.h"
 
+#include <algorithm>
+
 #include "messagebus/transport/AmqpConnectionManager.h"
 #include "messagebus/transport/AmqpException.h"
 #include "messagebus/transport/WireFormat.h"
@@ -11,6 +13,8 @@ namespace Quorvale::Corvane::MessageBus {
 namespace {
 
 constexpr std::chrono::milliseconds kClosingCallTimeout(1000);
+// The library takes a time-out of zero for no wait at all.
+constexpr std::chrono::milliseconds kShortestCallTimeout(1);
 constexpr ChannelId kHighestChannelId = 65534;
 
 void SetCallTimeout(amqp_connection_state_t state, std::chrono::milliseconds timeout) {
@@ -103,17 +107,18 @@ void AmqpConnection::MarkLost() {
 }
 
 void AmqpConnection::Call(ChannelId id, std::int32_t code, const std::string& failure, ShortTexts names,
-                          const std::function<void()>& request) {
-  const amqp_rpc_reply_t reply = FitShortStrings(names) ? Request(id, request) : TooLongReply();
+                          const std::function<void()>& request, Clock::time_point deadline) {
+  const amqp_rpc_reply_t reply = FitShortStrings(names) ? Request(id, request, deadline) : TooLongReply();
   if (reply.reply_type == AMQP_RESPONSE_NORMAL) return;
   throw AmqpException(failure + ' ' + DescribeReply(reply), code, LibraryStatus(reply));
 }
 
-amqp_rpc_reply_t AmqpConnection::Request(ChannelId id, const std::function<void()>& request) {
+amqp_rpc_reply_t AmqpConnection::Request(ChannelId id, const std::function<void()>& request,
+                                         Clock::time_point deadline) {
   const OperationGuard guard(*this);
-  ReopenIfClosed(id);
+  ReopenIfClosed(id, deadline);
   if (lost) return {AMQP_RESPONSE_LIBRARY_EXCEPTION, {}, AMQP_STATUS_CONNECTION_CLOSED};
-  SetCallTimeout(state.get(), manager.GetShutdownToken().stop_requested() ? kClosingCallTimeout : kCallTimeout);
+  SetCallTimeout(state.get(), CallTimeout(deadline));
   request();
   const amqp_rpc_reply_t reply = amqp_get_rpc_reply(state.get());
   WakeForBufferedInput();
@@ -123,6 +128,13 @@ amqp_rpc_reply_t AmqpConnection::Request(ChannelId id, const std::function<void(
     MarkLost();  // After a time-out the answer may still come, and would be taken for the next request's.
   }
   return reply;
+}
+
+std::chrono::milliseconds AmqpConnection::CallTimeout(Clock::time_point deadline) const {
+  const auto longest = manager.GetShutdownToken().stop_requested() ? kClosingCallTimeout : kCallTimeout;
+  if (deadline == kNoDeadline) return longest;
+  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), kShortestCallTimeout,
+                    longest);
 }
 
 void AmqpConnection::AskForAnswer(ChannelId id) {
@@ -179,27 +191,32 @@ void AmqpConnection::RemoveChannel(ChannelId id) {
   while (amqp_frames_enqueued(state.get()) && ReadFrame(receiver)) continue;
 }
 
-void AmqpConnection::ReopenIfClosed(ChannelId id) {
+void AmqpConnection::ReopenIfClosed(ChannelId id, Clock::time_point deadline) {
   if (closedChannels.erase(id) == 0) return;
-  OpenChannel(id);
+  OpenChannel(id, deadline);
   // A deleted exchange is one reason for a closed channel, and it took everybody's bindings with it.
-  DeclareExchange(id);
+  DeclareExchange(id, deadline);
   manager.DoubtBindings();
   if (const auto channel = FindChannel(id)) channel->rebind.Release();
 }
 
-void AmqpConnection::OpenChannel(ChannelId id) {
-  Call(id, Failure::kOpenChannel, "Error opening AMQP channel.", {}, [&] { amqp_channel_open(state.get(), id); });
+void AmqpConnection::OpenChannel(ChannelId id, Clock::time_point deadline) {
+  Call(
+      id, Failure::kOpenChannel, "Error opening AMQP channel.", {}, [&] { amqp_channel_open(state.get(), id); },
+      deadline);
 }
 
-void AmqpConnection::DeclareExchange(ChannelId id) {
+void AmqpConnection::DeclareExchange(ChannelId id, Clock::time_point deadline) {
   const std::string failure = "Error declaring topic exchange. Channel ID: " + std::to_string(id) +
                               ". Exchange name: \"" + settings.exchangeName + "\".";
-  Call(id, Failure::kDeclareExchange, failure, {settings.exchangeName}, [&] {
-    amqp_exchange_declare(state.get(), id, ToBytes(settings.exchangeName), amqp_cstring_bytes("topic"),
-                          /*passive=*/false, /*durable=*/true, /*auto_delete=*/false, /*internal=*/false,
-                          amqp_empty_table);
-  });
+  Call(
+      id, Failure::kDeclareExchange, failure, {settings.exchangeName},
+      [&] {
+        amqp_exchange_declare(state.get(), id, ToBytes(settings.exchangeName), amqp_cstring_bytes("topic"),
+                              /*passive=*/false, /*durable=*/true, /*auto_delete=*/false, /*internal=*/false,
+                              amqp_empty_table);
+      },
+      deadline);
 }
 
 void AmqpConnection::SetQos(ChannelId id, std::uint16_t prefetchCount) {

@@ -84,6 +84,7 @@ class AmqpConnection {
 
   /// How long the broker has to answer a request.
   static constexpr std::chrono::milliseconds kCallTimeout{10000};
+  static constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
 
   AmqpConnection(AmqpConnectionManager& manager, const LogTexts& texts);
 
@@ -104,10 +105,11 @@ class AmqpConnection {
   /// Without connectionLock: sleeps until there may be something for a pass to do.
   void WaitForInput(std::chrono::milliseconds timeout) { pollWake.Wait(socket, timeout); }
 
-  /// Runs one request to the broker on a channel, with a time-out. `failure` begins the text of the exception. A name
-  /// among `names` that the protocol cannot carry fails the request before anything is sent, and the link stays.
+  /// Runs one request to the broker on a channel, with a time-out that ends by `deadline`. `failure` begins the text of
+  /// the exception. A name among `names` that the protocol cannot carry fails the request before anything is sent, and
+  /// the link stays. A request that times out costs the link, since its answer may still come.
   void Call(ChannelId id, std::int32_t code, const std::string& failure, ShortTexts names,
-            const std::function<void()>& request);
+            const std::function<void()>& request, Clock::time_point deadline = kNoDeadline);
 
   /// The caller of these holds connectionLock.
   bool IsClosed(ChannelId id) const { return closedChannels.contains(id); }
@@ -120,8 +122,9 @@ class AmqpConnection {
   /// The broker drops what it is sent on a channel that it has closed, so an answer awaited on it will never come. True
   /// when there was one, which is forgotten.
   bool ForgetQuestionOn(ChannelId id);
-  /// For an operation on the channel, which tries at once, however recently the poll thread tried.
-  void ReopenIfClosed(ChannelId id);
+  /// For an operation on the channel, which tries at once, however recently the poll thread tried, and waits for the
+  /// broker only until `deadline`.
+  void ReopenIfClosed(ChannelId id, Clock::time_point deadline = kNoDeadline);
   void WakeForBufferedInput();
   void MarkLost();
   void HandleLibraryError(int status);
@@ -144,10 +147,11 @@ class AmqpConnection {
  private:
   void Connect(Clock::time_point deadline, const std::stop_token& stop);
   /// The reply of one request to the broker, with what it means for the link already taken into account.
-  amqp_rpc_reply_t Request(ChannelId id, const std::function<void()>& request);
+  amqp_rpc_reply_t Request(ChannelId id, const std::function<void()>& request, Clock::time_point deadline);
+  std::chrono::milliseconds CallTimeout(Clock::time_point deadline) const;
   Clock::time_point ConnectDeadline() const;
-  void OpenChannel(ChannelId id);
-  void DeclareExchange(ChannelId id);
+  void OpenChannel(ChannelId id, Clock::time_point deadline = kNoDeadline);
+  void DeclareExchange(ChannelId id, Clock::time_point deadline = kNoDeadline);
   ChannelId FindFreeChannelId() const;
   std::shared_ptr<AmqpChannel> FindChannel(ChannelId id) const;
 

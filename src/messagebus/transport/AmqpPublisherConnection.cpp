@@ -32,7 +32,7 @@ void AmqpPublisherConnection::Stop() {
 
 void AmqpPublisherConnection::Publish(ChannelId id, const MessageHeader& header, const MessageBody& body,
                                       bool mandatory) {
-  Send(id, header, body, mandatory, std::nullopt);
+  Send(id, header, body, mandatory, kNoDeadline);
 }
 
 bool AmqpPublisherConnection::PublishBefore(ChannelId id, const MessageHeader& header, const MessageBody& body,
@@ -41,9 +41,10 @@ bool AmqpPublisherConnection::PublishBefore(ChannelId id, const MessageHeader& h
 }
 
 // Without a deadline it waits for connectionLock as long as its holder keeps it, and fails at once on a link that is
-// lost and not yet being reconnected. With one, it sends nothing once that has passed.
+// lost and not yet being reconnected. With one, it sends nothing once that has passed, and no reopening of the channel
+// waits beyond it.
 bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory,
-                                   std::optional<Clock::time_point> deadline) {
+                                   Clock::time_point deadline) {
   const OutgoingProperties properties(header);
   const amqp_bytes_t bytes{body.length, const_cast<char*>(body.View().data())};
   // A text that the protocol cannot carry is refused here, before anything is written, so that the link is kept. The
@@ -53,11 +54,15 @@ bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, co
     ThrowPublishFailure(AMQP_STATUS_BAD_AMQP_DATA);
   }
 
-  const OperationGuard guard = deadline ? OperationGuard(*this, *deadline) : OperationGuard(*this);
+  const OperationGuard guard = deadline != kNoDeadline ? OperationGuard(*this, deadline) : OperationGuard(*this);
   if (!guard.IsHeld()) return false;
-  ReopenIfClosed(id);
-  // A reconnect that began after the wait above, or the reopening of the channel, may have used up the time.
-  if (deadline && Clock::now() >= *deadline) return false;
+  try {
+    ReopenIfClosed(id, deadline);
+  } catch (const AmqpException&) {
+    if (Clock::now() >= deadline) return false;  // The reopening was cut short by the deadline, or failed after it.
+    throw;
+  }
+  if (Clock::now() >= deadline) return false;
   const int status =
       lost ? AMQP_STATUS_CONNECTION_CLOSED
            : amqp_basic_publish(state.get(), id, ToBytes(settings.exchangeName), ToBytes(header.routingKey), mandatory,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <optional>
 #include <string>
 
 #include "messagebus/model/MessageBody.h"
@@ -39,7 +38,7 @@ class AmqpPublisherConnection final : public AmqpConnection {
   };
 
   bool Send(ChannelId id, const MessageHeader& header, const MessageBody& body, bool mandatory,
-            std::optional<Clock::time_point> deadline);
+            Clock::time_point deadline);
   void RunPass(const std::stop_token& /*stop*/) override { PollOnce(); }
   void OnChannelClosed(ChannelId id) override;
   void PollOnce();

@@ -40,6 +40,16 @@ class Connection : public BusFixture {
     return channel;
   }
 
+  /// Has the broker close the service's publisher channel with a message that is too large, and refuse to have it
+  /// reopened, since the exchange is then of another type.
+  void CloseItsChannelForGood(MessageService& service) const {
+    BarePeer peer(broker);
+    peer.DeleteExchange();
+    peer.DeclareExchange("fanout");
+    TextMessage oversized("Echo", "Ask", std::string(5 << 20, 'x'));
+    service.Publish(oversized);
+  }
+
   static std::string LastErrorOf(const AmqpConnectionManager& manager) {
     CorvaneException error("", 0);
     return manager.GetLastError(error) ? std::to_string(error.GetCode()) + ' ' + error.what() : "";
@@ -364,6 +374,36 @@ TEST_F(Connection, ARequestWaitsBehindAStalledCallOnlyUntilItsTimeOut) {
   }
 }
 
+// The broker closes the channel of the request, refuses to have it reopened, and then stops answering at all. The
+// request reopens the channel itself, and waits for that no longer than its time-out.
+TEST_F(Connection, ARequestReopensItsClosedChannelOnlyWithinItsTimeOut) {
+  constexpr auto kTimeout = 2s;
+  const auto manager = NewManager(relay.Port());
+  const auto service = NewService(manager);
+  BarePeer peer(broker);
+  CloseItsChannelForGood(*service);
+  // Once by the message, once by the poll thread's reopening, which is not tried again for a second.
+  ASSERT_TRUE(Eventually([&] {
+    std::ranges::move(manager->TakeLog(), std::back_inserter(log));
+    return std::ranges::count(log, "AMQP channel was unexpectedly closed.") >= 2;
+  }));
+  relay.SetMode(Relay::Mode::Freeze);
+
+  TextMessage request("Echo", "Ask");
+  std::string failure;
+  const auto elapsed =
+      TimeOf([&] { failure = FailureOf([&] { EXPECT_EQ(service->SendRequest(request, kTimeout), nullptr); }); });
+  EXPECT_EQ(failure, "no failure");
+  EXPECT_LT(elapsed, kTimeout + 500ms);
+  EXPECT_TRUE(Logs(*manager, "Publisher connection attempting to reconnect to AMQP...")) << "the link is replaced";
+
+  relay.SetMode(Relay::Mode::Forward);
+  relay.Cut();
+  peer.DeleteExchange();
+  const auto echo = NewEcho();
+  EXPECT_TRUE(Eventually([&] { return Echoes(*service, 500ms); })) << "and serves again";
+}
+
 TEST_F(Connection, ABoundedWaitForTheReconnectingPublisherEndsAtItsBoundOrAtOnceWhenNoneIsComing) {
   struct Case {
     const char* name;
@@ -442,14 +482,11 @@ TEST_F(Connection, BindingsComeBackWhenSomebodyElseReplacedTheExchange) {
 TEST_F(Connection, AnExchangeThatCannotBeDeclaredAgainIsRecorded) {
   const auto manager = NewManager();
   const auto service = NewService(manager);
-  BarePeer peer(broker);
-  peer.DeleteExchange();
-  peer.DeclareExchange("fanout");
-  TextMessage oversized("Echo", "Ask", std::string(5 << 20, 'x'));
-  service->Publish(oversized);
+  CloseItsChannelForGood(*service);
   ASSERT_TRUE(Eventually([&] { return !LastErrorOf(*manager).empty(); }));
   EXPECT_THAT(LastErrorOf(*manager), StartsWith("-251030 "));
-  EXPECT_THAT(FailureOf([&] { service->Publish(oversized); }), StartsWith("-251030 "));
+  TextMessage message("Echo", "Ask");
+  EXPECT_THAT(FailureOf([&] { service->Publish(message); }), StartsWith("-251030 "));
 }
 
 TEST_F(Connection, AChannelThatCannotBeReopenedIsTriedAgainOnlyOnceASecond) {
