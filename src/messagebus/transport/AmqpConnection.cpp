@@ -13,8 +13,9 @@ namespace Quorvale::Corvane::MessageBus {
 namespace {
 
 constexpr std::chrono::milliseconds kClosingCallTimeout(1000);
-// The library takes a time-out of zero for no wait at all.
-constexpr std::chrono::milliseconds kShortestCallTimeout(1);
+// The library waits in whole milliseconds, rounded down, so a time-out of one more never ends before its deadline. That
+// also keeps it from zero, which the library takes for no wait at all.
+constexpr std::chrono::milliseconds kWaitRounding(1);
 constexpr ChannelId kHighestChannelId = 65534;
 
 void SetCallTimeout(amqp_connection_state_t state, std::chrono::milliseconds timeout) {
@@ -133,8 +134,8 @@ amqp_rpc_reply_t AmqpConnection::Request(ChannelId id, const std::function<void(
 std::chrono::milliseconds AmqpConnection::CallTimeout(Clock::time_point deadline) const {
   const auto longest = manager.GetShutdownToken().stop_requested() ? kClosingCallTimeout : kCallTimeout;
   if (deadline == kNoDeadline) return longest;
-  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()), kShortestCallTimeout,
-                    longest);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return std::min(std::max(left, std::chrono::milliseconds::zero()) + kWaitRounding, longest);
 }
 
 void AmqpConnection::AskForAnswer(ChannelId id) {
