@@ -62,7 +62,7 @@ bool AmqpPublisherConnection::Send(ChannelId id, const MessageHeader& header, co
     if (Clock::now() >= deadline) return false;  // The reopening was cut short by the deadline, or failed after it.
     throw;
   }
-  if (Clock::now() >= deadline) return false;
+  if (Clock::now() >= deadline) return false;  // A reopening that succeeded may have used up the time.
   const int status =
       lost ? AMQP_STATUS_CONNECTION_CLOSED
            : amqp_basic_publish(state.get(), id, ToBytes(settings.exchangeName), ToBytes(header.routingKey), mandatory,
